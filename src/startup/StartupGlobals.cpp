@@ -1,0 +1,5 @@
+#include "startup/StartupGlobals.h"
+
+QString gsUserID;
+bool gbBusy = false;
+bool gbMainFormSetUp = false;

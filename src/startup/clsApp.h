@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// The application object: where the memo storage directory lives for the whole run.
+class clsApp {
+public:
+    // The memo storage directory, an absolute path ending with "/".
+    QString MemoStorageDirectory() const { return msMemoStorageDirectory; }
+    void SetMemoStorageDirectory(const QString& sDirectory) { msMemoStorageDirectory = sDirectory; }
+
+    QString GetRegEntryForMemoStorageDir();
+    void UpdateRegEntryForMemoStorageDir(const QString& sOldEntry, const QString& sNewEntry);
+    // The operating system's logon name, or empty when it cannot serve as a user ID.
+    QString GetSystemUserID();
+
+private:
+    QString msMemoStorageDirectory;
+};
+
+extern std::unique_ptr<clsApp> gobjApp;

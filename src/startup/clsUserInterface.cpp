@@ -1,0 +1,40 @@
+#include "startup/clsUserInterface.h"
+
+#include <cstdio>
+
+namespace {
+
+class clsHeadlessUserInterface final : public clsUserInterface {
+public:
+    void ShowInfoMessage(const QString& sMessage) override {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
+    }
+    void ChangePointerToHourglass() override {}
+    void ChangePointerToDefault() override {}
+    void ShowStatusScreen(const QString&) override {}
+    void CloseStatusScreen() override {}
+    UserDetailsAnswer EnterUserDetails(const QString&, const QString&, const QString&, const QString&, bool) override {
+        return {};
+    }
+    QString GetDirectoryFromUser(const QString&, const QString&) override { return QString(); }
+    QString LetUserSelectUser() override { return QString(); }
+};
+
+std::unique_ptr<clsUserInterface>& Installed() {
+    static std::unique_ptr<clsUserInterface> ui = std::make_unique<clsHeadlessUserInterface>();
+    return ui;
+}
+
+} // namespace
+
+clsUserInterface& UserInterface() { return *Installed(); }
+
+void SetUserInterface(std::unique_ptr<clsUserInterface> ui) {
+    Installed() = ui ? std::move(ui) : std::make_unique<clsHeadlessUserInterface>();
+}
+
+namespace modCommon {
+void ShowInfoMessage(const QString& sMessage) { UserInterface().ShowInfoMessage(sMessage); }
+void ChangePointerToHourglass() { UserInterface().ChangePointerToHourglass(); }
+void ChangePointerToDefault() { UserInterface().ChangePointerToDefault(); }
+} // namespace modCommon

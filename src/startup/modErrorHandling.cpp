@@ -1,0 +1,101 @@
+#include "startup/modErrorHandling.h"
+
+#include <QMap>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool gbReportingError = false;
+
+namespace modErrorHandling {
+namespace {
+
+ErrorPresenter& Presenter() {
+    static ErrorPresenter presenter;
+    return presenter;
+}
+
+// The string table of the program's own errors.
+const QMap<long, QString>& StringTable() {
+    static const QMap<long, QString> table{
+        {1000, QStringLiteral(
+                   "Someone has tampered with the sub-directories of the memo storage directory by adding or renaming "
+                   "the following directory manually - if the directory was renamed, it needs to be renamed back to "
+                   "it's original name - if the directory was added, it needs to be removed - this will need to be "
+                   "done before Kelvanote can start: ")},
+        {1005, QStringLiteral(
+                   "Someone has tampered with the following file by deleting or renaming it - if the file was "
+                   "renamed, it needs to be restored back to it's original name - if the file was deleted, it needs "
+                   "to be restored - this may need to be done before Kelvanote can start: ")},
+        {1010, QStringLiteral(
+                   "Either the following file is corrupt and needs to be deleted OR Someone has tampered with the "
+                   "file - If the file was tampered with, it needs to be restored back to the way it was before it "
+                   "was tampered with - this may need to be done before Kelvanote can start (if the file cant be "
+                   "restored, it will have to be deleted): ")},
+        {1015, QStringLiteral("There was an error in deleting the following file: ")},
+        {1020, QStringLiteral("There was an error renaming a directory")},
+        {1025, QStringLiteral("Someone has tampered with the Kelvanote directories/files of the current user - this "
+                              "will need to be fixed before Kelvanote can start again")},
+        {1030, QStringLiteral("The following file was not sent to or is sent by the current user - The file will "
+                              "need to be deleted before Kelvanote can continue: ")},
+        {1035, QStringLiteral(
+                   "An incomplete memo was found in the folder and was deleted - Please Restart Kelvanote")},
+    };
+    return table;
+}
+
+} // namespace
+
+void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+
+ErrObject& Err() {
+    static ErrObject err;
+    return err;
+}
+
+QString GetErrorText(long lErrorNumber) {
+    const auto& table = StringTable();
+    auto it = table.find(lErrorNumber);
+    if (it != table.end())
+        return it.value();
+    return QStringLiteral("The following custom error number has been raised which has no text description in the "
+                          "resource file: ") +
+           QString::number(lErrorNumber);
+}
+
+QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("The following error has occurred:") + crlf + crlf + '"' + sDescription + '"' + crlf +
+           crlf + QStringLiteral("Error Source: \"") + sErrorSource + '"' + crlf + QStringLiteral("Error Number: ") +
+           QString::number(lErrorNumber) + crlf + crlf +
+           QStringLiteral("Kelvanote will abort immediately to ensure that no damage is done");
+}
+
+void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDescription, const QString& sExtraText) {
+    gbReportingError = true;
+    const QString description = bUseErrDescription ? Err().Description : GetErrorText(lErrorNumber) + sExtraText;
+    const QString message = BuildErrorMessage(lErrorNumber, sErrorSource, description);
+    if (Presenter())
+        Presenter()(lErrorNumber, sErrorSource, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(QString(message).replace(QStringLiteral("\r\n"), "\n")));
+    // Nothing of the program may run after a fatal error has been shown.
+    std::_Exit(EXIT_FAILURE);
+}
+
+void HandleFailure(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {
+    Err().Number = lErrorNumber;
+    Err().Description = sDescription;
+    HandleError(lErrorNumber, sErrorSource, true, QString());
+}
+
+void HandleSystemError(int iErrno, const QString& sErrorSource, const QString& sPath) {
+    if (iErrno == 0)
+        iErrno = EIO;
+    QString description = QString::fromLocal8Bit(std::strerror(iErrno));
+    if (!sPath.isEmpty())
+        description += QStringLiteral(": ") + sPath;
+    HandleFailure(iErrno, sErrorSource, description);
+}
+
+} // namespace modErrorHandling

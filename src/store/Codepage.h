@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Parameter files are written in Windows-1252. Every byte decodes; a character that the code page
+// cannot hold is reported, never replaced.
+namespace modCodepage {
+
+QString Decode(const QByteArray& bytes);
+std::optional<QByteArray> Encode(const QString& text);
+bool CanEncode(const QString& text);
+
+} // namespace modCodepage

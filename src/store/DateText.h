@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Dates as stored in the files: "hh:mm:ss d/mmm/yyyy" with English month abbreviations, whatever the
+// locale, so that every client of a store reads every other's dates.
+namespace modDateText {
+
+QString FormatDateText(const QDateTime& dt);
+// An invalid QDateTime when the text is not a date text.
+QDateTime ParseDateText(const QString& sText);
+// The date and time part of a memo name: "YYMMDD-HHMMSS".
+QString FormatMemoStamp(const QDateTime& dt);
+
+} // namespace modDateText

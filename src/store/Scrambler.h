@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace modCommon {
+
+// Scrambles a line of a parameter file, or unscrambles it: the bytes are reversed and each is moved
+// to the same position in its partner band. Applying it twice gives the text back.
+QByteArray EnOrDeCode(const QByteArray& sText);
+
+// The byte that one byte maps to (the character map alone, without the reversal).
+unsigned char ScrambleByte(unsigned char c);
+
+} // namespace modCommon

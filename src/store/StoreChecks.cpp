@@ -1,0 +1,67 @@
+#include "store/StoreChecks.h"
+
+#include "startup/modErrorHandling.h"
+#include "store/StoreFiles.h"
+#include "store/clsData.h"
+
+#include <vector>
+
+namespace modCommon {
+
+bool IsPlainName(const QString& sName) {
+    return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") &&
+           !sName.contains('/') && !sName.contains('\\') && !sName.contains(QChar(0));
+}
+
+bool CheckDirectory(QString& sDirectory) {
+    if (sDirectory.isEmpty())
+        return false;
+    if (!sDirectory.endsWith('/'))
+        sDirectory += '/';
+    return true;
+}
+
+bool DoesDirectoryExist(const QString& sDirectory) {
+    if (sDirectory.isEmpty())
+        return false;
+    std::vector<modStoreFiles::DirEntry> entries;
+    return modStoreFiles::ReadDirectory(sDirectory, entries) == 0;
+}
+
+bool RenameDirectory(QString sOldName, QString sNewName) {
+    if (sOldName.endsWith('/'))
+        sOldName.chop(1);
+    if (sNewName.endsWith('/'))
+        sNewName.chop(1);
+    if (!modStoreFiles::IsDirectory(sOldName))
+        return false;
+    if (const int err = modStoreFiles::RenameDirectoryNoReplace(sOldName, sNewName))
+        modErrorHandling::HandleSystemError(err, QStringLiteral("modCommon:RenameDirectory Method"), sNewName);
+    return true;
+}
+
+QString ValidateKvNtoSubDirectories(const QString& vntDirectory) {
+    if (vntDirectory.contains('/' + clsData::kValidationText, Qt::CaseInsensitive))
+        return QStringLiteral("You have entered a sub-directory/folder within the common directory/folder and not "
+                              "the common directory/folder itself - Please try again");
+    std::vector<modStoreFiles::DirEntry> entries;
+    if (const int err = modStoreFiles::ReadDirectory(vntDirectory, entries))
+        modErrorHandling::HandleSystemError(err, QStringLiteral("modCommon:ValidateKvNtoSubDirectories Method"),
+                                            vntDirectory);
+    for (const auto& entry : entries) {
+        if (entry.EntryKind != modStoreFiles::DirEntry::Kind::Directory ||
+            modStoreFiles::IsPassedOverDirectory(entry.Name))
+            continue;
+        if (entry.Name.size() <= clsData::kValidationText.size() || !entry.Name.startsWith(clsData::kValidationText))
+            return QStringLiteral(
+                "The directory/folder entered cannot be used for Kelvanote as there are sub-directories/folders in "
+                "this directory/folder which were not created by Kelvanote - If you are creating the first account "
+                "for this Kelvanote group, you need to enter an empty directory/folder that can be accessed by all "
+                "other users in the group - Alternatively, if other user accounts have already been set up, you "
+                "need to enter the same directory/folder that the other users entered when they were setting up "
+                "their accounts - Please enter another directory/folder");
+    }
+    return QString();
+}
+
+} // namespace modCommon

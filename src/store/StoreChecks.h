@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace modCommon {
+
+// A user ID read from a file is used in a path only when it is a plain name.
+bool IsPlainName(const QString& sName);
+
+// False for an empty path; otherwise makes sure it ends with "/".
+bool CheckDirectory(QString& sDirectory);
+// The directory can be opened for listing.
+bool DoesDirectoryExist(const QString& sDirectory);
+// Renames a directory given by full paths; false when the old directory does not exist.
+bool RenameDirectory(QString sOldName, QString sNewName);
+// Empty when the directory may serve as memo storage directory, otherwise the reason why not.
+QString ValidateKvNtoSubDirectories(const QString& vntDirectory);
+
+} // namespace modCommon

@@ -1,0 +1,437 @@
+#include "store/clsData.h"
+
+#include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
+#include "startup/modErrorHandling.h"
+#include "store/Clock.h"
+#include "store/Codepage.h"
+#include "store/DateText.h"
+#include "store/Scrambler.h"
+#include "store/StoreChecks.h"
+#include "store/StoreFiles.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <optional>
+
+using modErrorHandling::HandleError;
+using modErrorHandling::HandleSystemError;
+using modStoreFiles::DirEntry;
+
+namespace {
+
+const QString kTrash = QStringLiteral("[Trash]");
+const QString kDefaultFolderNames[] = {QStringLiteral("[New Memos]"), QStringLiteral("[Read Memos]"),
+                                       QStringLiteral("[Sent Memos]"), QStringLiteral("[Draft Memos]"), kTrash};
+const QByteArray kLineEnd("\r\n");
+const QString kNameLinePrefix = QStringLiteral("[ParameterName=");
+const QString kLengthLinePrefix = QStringLiteral("[ParameterLength=");
+
+QString Source(const char* procedure) {
+    return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
+}
+
+QString Root() { return gobjApp ? gobjApp->MemoStorageDirectory() : QString(); }
+
+// How reading a parameter file ended.
+enum class ReadOutcome { Complete, Malformed, CutShort };
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Naming
+
+QString clsData::GetFolderName(const QString& sName, qint32 lOrderNo) {
+    // Defence in depth: no name may lead a path out of its directory.
+    if (!modCommon::IsPlainName(sName))
+        HandleSystemError(EINVAL, Source("GetFolderName"), sName);
+    if (lOrderNo != 0)
+        return kValidationText + QString::number(lOrderNo) + '-' + sName;
+    return kValidationText + sName;
+}
+
+QString clsData::RemoveValidationText(const QString& sName, const QString& sFullPath) {
+    if (sName.size() > kValidationText.size() && sName.startsWith(kValidationText))
+        return sName.mid(kValidationText.size());
+    HandleError(1000, Source("RemoveValidationText"), false, sFullPath);
+}
+
+QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo) {
+    if (sName.size() <= kValidationText.size() || !sName.startsWith(kValidationText))
+        HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
+    const QString rest = sName.mid(kValidationText.size());
+    qsizetype i = 0;
+    while (i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128)
+        ++i;
+    const QString digits = rest.left(i);
+    bool ok = false;
+    const qint32 number = digits.toInt(&ok);
+    // Order numbers are positive and written without leading zeros; any other spelling is not ours.
+    const bool accepted = ok && number > 0 && !digits.startsWith('0') && i < rest.size() && rest[i] == '-' &&
+                          i + 1 < rest.size();
+    if (!accepted)
+        HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
+    lOrderNo = number;
+    return rest.mid(i + 1);
+}
+
+QString clsData::TakeOffFileExt(const QString& sFileName) {
+    // A name too short to carry an extension is kept whole, so that it is reported, not lost.
+    return sFileName.size() > kFileExt.size() ? sFileName.left(sFileName.size() - kFileExt.size()) : sFileName;
+}
+
+QString clsData::UserDirectory(const QString& sUserID) { return Root() + GetFolderName(sUserID, 0) + '/'; }
+
+QString clsData::FolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
+    return UserDirectory(sUserID) + GetFolderName(sFolderName, lOrderNo) + '/';
+}
+
+QString clsData::MemoFilePath(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
+                              const QString& sFileName) {
+    return FolderDirectory(sUserID, sFolderName, lOrderNo) + sFileName + kFileExt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter files
+
+void clsData::AddParameter(const QString& sParameterName, const QString& sValue) {
+    mParameters.emplace_back(sParameterName, sValue);
+}
+
+QString clsData::GetParameter(const QString& sParameterName) const {
+    for (const auto& [name, value] : mParameters)
+        if (name == sParameterName)
+            return value;
+    RaiseTamperedFileError();
+}
+
+void clsData::RaiseTamperedFileError() const {
+    HandleError(1010, Source("RaiseTamperedFileError"), false, msFilePath);
+}
+
+void clsData::RaiseIllegalFileError() const { HandleError(1030, Source("RaiseIllegalFileError"), false, msFilePath); }
+
+QString clsData::ReturnDate(const QString& sPath) {
+    const QFileInfo info(sPath);
+    if (!info.exists())
+        HandleSystemError(ENOENT, Source("ReturnDate"), sPath);
+    return modDateText::FormatDateText(info.lastModified());
+}
+
+QString clsData::GetFileDate() const { return modDateText::FormatDateText(mdtFileDate); }
+
+QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
+    QString dir = Root();
+    if (!sUserID.isEmpty())
+        dir += GetFolderName(sUserID, 0) + '/';
+    if (!sFolderName.isEmpty())
+        dir += GetFolderName(sFolderName, 0) + '/';
+    if (!modStoreFiles::IsDirectory(dir))
+        if (const int err = modStoreFiles::MakeDirectory(dir))
+            HandleSystemError(err, Source("SaveDataToFile"), dir);
+
+    QByteArray bytes;
+    for (const auto& [name, value] : mParameters) {
+        const auto plain = modCodepage::Encode(value);
+        const auto plainName = modCodepage::Encode(name);
+        if (!plain || !plainName)
+            HandleSystemError(EILSEQ, Source("SaveDataToFile"), dir);
+        bytes += modCommon::EnOrDeCode(("[ParameterName=" + *plainName + "]")) + kLineEnd;
+        bytes += modCommon::EnOrDeCode("[ParameterLength=" + QByteArray::number(plain->size()) + "]") + kLineEnd;
+        bytes += modCommon::EnOrDeCode(*plain) + kLineEnd;
+    }
+
+    QString path;
+    if (!sFolderName.isEmpty()) {
+        const QDateTime now = modClock::Now();
+        const QString baseName = sUserID + '-' + modDateText::FormatMemoStamp(now);
+        QString chosen;
+        if (const int err = modStoreFiles::PublishNewFile(dir, baseName, bytes, now, chosen))
+            HandleSystemError(err, Source("SaveDataToFile"), dir + baseName + kFileExt);
+        sFileName = chosen;
+        path = dir + chosen + kFileExt;
+    } else {
+        path = dir + sFileName + kFileExt;
+        if (const int err = modStoreFiles::ReplaceFile(path, bytes))
+            HandleSystemError(err, Source("SaveDataToFile"), path);
+    }
+    return ReturnDate(path);
+}
+
+bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize,
+                             bool bMustGetContent, qint32& lNoMemosPassedDateTest) const {
+    if (bMustGetContent || lNoMemosPassedDateTest < 0)
+        return false;
+    if (sFolderName == kTrash || lNoMemosPassedDateTest >= 50)
+        return true;
+    const bool recentFolder = sFolderName == kDefaultFolderNames[0] || sFolderName == kDefaultFolderNames[1] ||
+                              sFolderName == kDefaultFolderNames[2];
+    const qint64 limit = recentFolder ? 7 : 28;
+    if (modified.date().daysTo(modClock::Now().date()) > limit)
+        return true;
+    ++lNoMemosPassedDateTest;
+    return iSize > 4000;
+}
+
+bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
+                               qint32 lOrderNo, bool& bDecode, bool bMustGetContent,
+                               qint32& lNoMemosPassedDateTest) {
+    QString path = Root();
+    if (!sUserID.isEmpty())
+        path += GetFolderName(sUserID, 0) + '/';
+    if (!sFolderName.isEmpty())
+        path += GetFolderName(sFolderName, lOrderNo) + '/';
+    path += sFileName + kFileExt;
+    msFilePath = path;
+
+    QByteArray bytes;
+    modStoreFiles::FileTimes times;
+    if (const int err = modStoreFiles::ReadWholeFile(path, bytes, &times)) {
+        if (err == ENOENT)
+            HandleError(1005, Source("LoadDataFromFile"), false, path);
+        HandleSystemError(err, Source("LoadDataFromFile"), path);
+    }
+    mdtFileDate = times.Modified;
+    const bool young = modStoreFiles::IsYoungChange(times.ChangedMsecs);
+    if (bytes.isEmpty()) {
+        if (young)
+            return false;
+        if (const int err = modStoreFiles::RemoveFile(path); err != 0 && err != ENOENT)
+            HandleSystemError(err, Source("LoadDataFromFile"), path);
+        HandleError(1035, Source("LoadDataFromFile"), false, QString());
+    }
+
+    const bool contentMayWait =
+        ContentMayWait(sFolderName, times.Modified, bytes.size(), bMustGetContent, lNoMemosPassedDateTest);
+    bDecode = true;
+
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    auto nextLine = [&](QString& line) {
+        const qsizetype end = bytes.indexOf(kLineEnd, pos);
+        if (end < 0)
+            return false;
+        line = modCodepage::Decode(modCommon::EnOrDeCode(bytes.mid(pos, end - pos)));
+        pos = end + kLineEnd.size();
+        return true;
+    };
+
+    ReadOutcome outcome = ReadOutcome::Complete;
+    while (pos < size) {
+        QString line;
+        if (!nextLine(line)) {
+            outcome = ReadOutcome::CutShort;
+            break;
+        }
+        if (line.size() <= kNameLinePrefix.size() + 1 || !line.startsWith(kNameLinePrefix) || !line.endsWith(']')) {
+            outcome = ReadOutcome::Malformed;
+            break;
+        }
+        const QString name = line.mid(kNameLinePrefix.size(), line.size() - kNameLinePrefix.size() - 1);
+        if (contentMayWait && name == QLatin1String("Content")) {
+            AddParameter(name, QString());
+            bDecode = false;
+            break;
+        }
+        if (!nextLine(line)) {
+            outcome = ReadOutcome::CutShort;
+            break;
+        }
+        const QString digits = line.mid(kLengthLinePrefix.size(), line.size() - kLengthLinePrefix.size() - 1);
+        bool isCount = !digits.isEmpty() && line.startsWith(kLengthLinePrefix) && line.endsWith(']');
+        for (QChar c : digits)
+            isCount = isCount && c >= '0' && c <= '9';
+        const qint64 length = isCount ? digits.toLongLong(&isCount) : 0;
+        if (!isCount) {
+            outcome = ReadOutcome::Malformed;
+            break;
+        }
+        if (length > size - pos) {
+            outcome = ReadOutcome::CutShort;
+            break;
+        }
+        const QString value = modCodepage::Decode(modCommon::EnOrDeCode(bytes.mid(pos, length)));
+        pos += length;
+        const qsizetype end = bytes.indexOf(kLineEnd, pos);
+        if (end < 0) {
+            outcome = ReadOutcome::CutShort;
+            break;
+        }
+        pos = end + kLineEnd.size();
+        AddParameter(name, value);
+    }
+
+    if (outcome == ReadOutcome::CutShort && young)
+        return false;
+    if (outcome != ReadOutcome::Complete)
+        RaiseTamperedFileError();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listings
+
+QString clsData::GetFirstUserID() {
+    const QString root = Root();
+    std::vector<DirEntry> entries;
+    if (const int err = modStoreFiles::ReadDirectory(root, entries))
+        HandleSystemError(err, Source("GetFirstUserID"), root);
+    msEntries.clear();
+    msSeenUserIDs.clear();
+    for (const DirEntry& e : entries)
+        if (e.EntryKind == DirEntry::Kind::Directory && !modStoreFiles::IsPassedOverDirectory(e.Name) &&
+            !e.Name.startsWith(kPassedOverPrefix))
+            msEntries.push_back(e.Name);
+    mlCursor = 0;
+    return GetNextUserID();
+}
+
+QString clsData::GetNextUserID() {
+    const QString root = Root();
+    while (mlCursor < msEntries.size()) {
+        const QString& entry = msEntries[mlCursor++];
+        const QString userID = RemoveValidationText(entry, root + entry);
+        // User IDs ignore letter case, the file system does not: a second spelling is not ours.
+        const QString upper = userID.toUpper();
+        for (const QString& seen : msSeenUserIDs)
+            if (seen == upper)
+                HandleError(1000, Source("RemoveValidationText"), false, root + entry);
+        msSeenUserIDs.push_back(upper);
+        // An account whose directory was made a moment ago may still be waiting for its file.
+        const QString accountFile = root + entry + QStringLiteral("/UserInfo") + kFileExt;
+        if (!modStoreFiles::Exists(accountFile) && modStoreFiles::IsYoung(root + entry))
+            continue;
+        return userID;
+    }
+    return QString();
+}
+
+void clsData::AddFolder(const QString& sName, qint32 lOrderNo) {
+    msEntries.push_back(sName);
+    mlOrderNos.push_back(lOrderNo);
+    mbTaken.push_back(false);
+}
+
+QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderIndex, qint32& lOrderNo) {
+    msEntries.clear();
+    mlOrderNos.clear();
+    mbTaken.clear();
+    const QString userDir = UserDirectory(sUserID);
+    std::vector<DirEntry> entries;
+    if (const int err = modStoreFiles::ReadDirectory(userDir, entries))
+        HandleSystemError(err, Source("GetFirstNonDefFolder"), userDir);
+    for (const DirEntry& e : entries) {
+        if (e.EntryKind != DirEntry::Kind::Directory || modStoreFiles::IsPassedOverDirectory(e.Name) ||
+            e.Name.startsWith(kPassedOverPrefix))
+            continue;
+        bool isDefault = false;
+        for (const QString& folder : kDefaultFolderNames)
+            isDefault = isDefault || e.Name == kValidationText + folder;
+        if (isDefault)
+            continue;
+        qint32 orderNo = 0;
+        const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);
+        AddFolder(name, orderNo);
+    }
+    return GetNextNonDefFolder(lOrderIndex, lOrderNo);
+}
+
+QString clsData::GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo) {
+    lOrderIndex = 1;
+    lOrderNo = 0;
+    std::optional<size_t> remembered;
+    for (size_t i = 0; i < msEntries.size(); ++i) {
+        if (mbTaken[i]) {
+            ++lOrderIndex;
+        } else if (lOrderNo == 0 || mlOrderNos[i] < lOrderNo) {
+            remembered = i;
+            lOrderNo = mlOrderNos[i];
+        }
+    }
+    if (!remembered)
+        return QString();
+    mbTaken[*remembered] = true;
+    return msEntries[*remembered];
+}
+
+QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
+    const QString dir = FolderDirectory(gsUserID, sFolderName, lOrderNo);
+    std::vector<DirEntry> entries;
+    if (const int err = modStoreFiles::ReadDirectory(dir, entries))
+        HandleSystemError(err, Source("GetFirstMemo"), dir);
+    msEntries.clear();
+    for (const DirEntry& e : entries)
+        if (e.EntryKind == DirEntry::Kind::File && !e.Name.startsWith('.'))
+            msEntries.push_back(TakeOffFileExt(e.Name));
+    mlCursor = 0;
+    return GetNextMemo();
+}
+
+QString clsData::GetNextMemo() { return mlCursor < msEntries.size() ? msEntries[mlCursor++] : QString(); }
+
+// ---------------------------------------------------------------------------------------------
+// File and folder operations
+
+bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, const QString& sToUserID,
+                   const QString& sToFolderName, const QString& sFromFileName, qint32 lFromFolderOrderNo,
+                   qint32 lToFolderOrderNo, QString& sNewFileName) {
+    const QString source = MemoFilePath(sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName);
+    const QString targetDir = FolderDirectory(sToUserID, sToFolderName, lToFolderOrderNo);
+    if (!modStoreFiles::IsDirectory(targetDir))
+        return false;
+    QByteArray bytes;
+    modStoreFiles::FileTimes times;
+    if (modStoreFiles::ReadWholeFile(source, bytes, &times) != 0)
+        return false;
+    QString chosen;
+    if (modStoreFiles::PublishNewFile(targetDir, sFromFileName, bytes, times.Modified, chosen) != 0)
+        return false;
+    sNewFileName = chosen;
+    return true;
+}
+
+QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
+                            qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo) {
+    QString target = sToFolderName;
+    if (target.isEmpty() && sFolderName.compare(kTrash, Qt::CaseInsensitive) != 0)
+        target = kTrash;
+    QString newName;
+    if (!target.isEmpty() &&
+        !Copy(sUserID, sFolderName, sUserID, target, sFileName, lFolderOrderNo, lToFolderOrderNo, newName))
+        HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
+    const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
+    if (const int err = modStoreFiles::RemoveFile(path))
+        HandleSystemError(err, Source("DeleteFile"), path);
+    return newName;
+}
+
+void clsData::DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
+                                     qint32 lFolderOrderNo) {
+    const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
+    if (const int err = modStoreFiles::RemoveFile(path))
+        HandleSystemError(err, Source("DeleteFileWithoutTrash"), path);
+}
+
+void clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
+    const QString dir = FolderDirectory(sUserID, sFolderName, lOrderNo);
+    if (modStoreFiles::IsDirectory(dir))
+        return;
+    if (const int err = modStoreFiles::MakeDirectory(dir))
+        HandleSystemError(err, Source("SaveFolder"), dir);
+}
+
+void clsData::DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
+    const QString dir = FolderDirectory(sUserID, sFolderName, lOrderNo);
+    if (const int err = modStoreFiles::RemoveDirectory(dir))
+        HandleSystemError(err, Source("DeleteFolder"), dir);
+}
+
+void clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
+                           qint32 lOrderNo, qint32 lNewOrderNo) {
+    if (lNewOrderNo == 0)
+        lNewOrderNo = lOrderNo;
+    const QString oldPath = FolderDirectory(sUserID, sOldFolderName, lOrderNo);
+    const QString newPath = FolderDirectory(sUserID, sNewFolderName, lNewOrderNo);
+    if (!modCommon::RenameDirectory(oldPath, newPath))
+        HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
+}

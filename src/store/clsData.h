@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <utility>
+#include <vector>
+
+// The store's reader and writer. One object serves one job: a file read, a file written, one
+// listing or one file operation. Every path of the store is built here.
+class clsData {
+public:
+    // Parameter files.
+    void AddParameter(const QString& sParameterName, const QString& sValue);
+    QString GetParameter(const QString& sParameterName) const;
+    QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
+    // False when the file is empty or cut short but so new that its writer may still be at work:
+    // it is then left for the next look. Every other fault of the file ends the program.
+    bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
+                          qint32 lOrderNo, bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
+    QString GetFileDate() const;
+    [[noreturn]] void RaiseTamperedFileError() const;
+    [[noreturn]] void RaiseIllegalFileError() const;
+    const QString& FilePath() const { return msFilePath; }
+
+    // Listings.
+    QString GetFirstUserID();
+    QString GetNextUserID();
+    QString GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderIndex, qint32& lOrderNo);
+    QString GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo);
+    QString GetFirstMemo(const QString& sFolderName, qint32 lOrderNo);
+    QString GetNextMemo();
+
+    // File and folder operations.
+    bool Copy(const QString& sFromUserID, const QString& sFromFolderName, const QString& sToUserID,
+              const QString& sToFolderName, const QString& sFromFileName, qint32 lFromFolderOrderNo,
+              qint32 lToFolderOrderNo, QString& sNewFileName);
+    QString DeleteFile(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
+                       qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo);
+    void DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
+                                qint32 lFolderOrderNo);
+    void SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
+    void DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
+    void RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
+                      qint32 lOrderNo, qint32 lNewOrderNo);
+
+    // Paths of the store, each ending with "/" for a directory.
+    static QString UserDirectory(const QString& sUserID);
+    static QString FolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo);
+    static QString MemoFilePath(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
+                                const QString& sFileName);
+
+    static inline const QString kValidationText = QStringLiteral("KvNtO-");
+    static inline const QString kPassedOverPrefix = QStringLiteral("KvNtX-");
+    static inline const QString kFileExt = QStringLiteral(".KVN");
+
+private:
+    friend class tst_clsData;
+
+    static QString GetFolderName(const QString& sName, qint32 lOrderNo);
+    static QString RemoveValidationText(const QString& sName, const QString& sFullPath);
+    static QString RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo);
+    static QString TakeOffFileExt(const QString& sFileName);
+    static QString ReturnDate(const QString& sPath);
+    void AddFolder(const QString& sName, qint32 lOrderNo);
+    bool ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize, bool bMustGetContent,
+                        qint32& lNoMemosPassedDateTest) const;
+
+    std::vector<std::pair<QString, QString>> mParameters;
+    QString msFilePath;
+    QDateTime mdtFileDate;
+
+    std::vector<QString> msEntries;
+    std::vector<qint32> mlOrderNos;
+    std::vector<bool> mbTaken;
+    size_t mlCursor = 0;
+    std::vector<QString> msSeenUserIDs;
+};

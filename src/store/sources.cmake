@@ -1,0 +1,9 @@
+target_sources(kvcore PRIVATE
+    store/Clock.cpp
+    store/Codepage.cpp
+    store/DateText.cpp
+    store/Scrambler.cpp
+    store/StoreChecks.cpp
+    store/StoreFiles.cpp
+    store/clsData.cpp
+)

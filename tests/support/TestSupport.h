@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+// A fatal error caught in a test: the presenter installed by the fixtures throws it instead of
+// ending the process.
+struct FatalError {
+    long Number = 0;
+    QString Source;
+    QString Message;
+};
+
+// Installs the throwing presenter.
+void InstallThrowingPresenter();
+
+// Runs f and returns the fatal error it raised; Number is -1 when it raised none.
+FatalError CatchFatal(const std::function<void()>& f);
+
+// The description inside the quotation marks of a fatal error message.
+QString DescriptionOf(const FatalError& error);
+
+// A memo storage directory in a temporary directory, the process-wide state pointed at it, the
+// clock pinned, and all of it put back afterwards.
+class StoreFixture {
+public:
+    explicit StoreFixture(const QString& sUserID = QStringLiteral("clerk1"));
+    ~StoreFixture();
+    StoreFixture(const StoreFixture&) = delete;
+    StoreFixture& operator=(const StoreFixture&) = delete;
+
+    QString Root() const; // ends with "/"
+    void PinClock(const QDateTime& now);
+
+    // Directories and files by path relative to the root.
+    void MakeDir(const QString& sRelative) const;
+    void WriteFile(const QString& sRelative, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& sRelative) const;
+    bool Exists(const QString& sRelative) const;
+    void SetModified(const QString& sRelative, const QDateTime& when) const;
+    QStringList List(const QString& sRelative) const;
+
+    // A user directory with its five default folders (no account file).
+    void MakeUser(const QString& sUserID) const;
+    // Writes a memo into a default folder through the store's own writer; returns its name.
+    QString WriteMemo(const QString& sUserID, const QString& sFolderName, const QString& sContent,
+                      const QString& sFrom = QString(), const QString& sTo = QString()) const;
+
+private:
+    QTemporaryDir mDir;
+};
+
+// The bytes of a parameter file, built independently of the writer.
+QByteArray ParameterFileBytes(const QList<QPair<QByteArray, QByteArray>>& parameters);
