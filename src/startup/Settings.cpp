@@ -69,8 +69,7 @@ void SetRegistryEntry(const QString& sKey, const QString& sValue) {
     settings->sync();
     if (settings->status() != QSettings::NoError)
         modErrorHandling::HandleFailure(EACCES, QStringLiteral("modCommon:SetRegistryEntry Method"),
-                                        QStringLiteral("The settings file cannot be written: ") +
-                                            settings->fileName());
+                                        QStringLiteral("The settings file cannot be written: ") + settings->fileName());
 }
 
 void GetOptionSettings() {
@@ -85,15 +84,15 @@ void GetOptionSettings() {
     giMessageMemoFont = font("Message Memo Font", 2, 10);
     gbMailNotification = ValidateOnOff(GetRegistryEntry(QStringLiteral("Mail Notification")), true);
     gbRefreshUsers = ValidateOnOff(GetRegistryEntry(QStringLiteral("Refresh Users")), true);
-    glNewMemoInterval = ValidateInterval(GetRegistryEntry(QStringLiteral("New Memo Interval")), gvntNewMemoIntervals, 10);
+    glNewMemoInterval =
+        ValidateInterval(GetRegistryEntry(QStringLiteral("New Memo Interval")), gvntNewMemoIntervals, 10);
     glTrashInterval = ValidateInterval(GetRegistryEntry(QStringLiteral("Trash Interval")), gvntTrashIntervals, 7);
     glRefreshUsersInterval =
         ValidateInterval(GetRegistryEntry(QStringLiteral("Refresh Users Interval")), gvntRefreshUsersIntervals, 60);
 }
 
 qint16 ValidateFont(const QString& sValue, qint16 iMin, qint16 iMax, qint16 iStep, qint16 iDefault) {
-    const auto value =
-        RoundedNumber(sValue, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    const auto value = RoundedNumber(sValue, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     if (!value || iStep <= 0)
         return iDefault;
     for (qint64 size = iMin; size <= iMax; size += iStep)
@@ -103,8 +102,7 @@ qint16 ValidateFont(const QString& sValue, qint16 iMin, qint16 iMax, qint16 iSte
 }
 
 qint32 ValidateInterval(const QString& sValue, const std::vector<qint32>& vntList, qint32 lDefault) {
-    const auto value =
-        RoundedNumber(sValue, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    const auto value = RoundedNumber(sValue, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     if (value && std::find(vntList.begin(), vntList.end(), *value) != vntList.end())
         return static_cast<qint32>(*value);
     return lDefault;

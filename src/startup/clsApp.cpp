@@ -28,7 +28,9 @@ QString LogonName() {
 }
 } // namespace
 
-QString clsApp::GetRegEntryForMemoStorageDir() { return modCommon::GetRegistryEntry(kMemoStorageDirectoryKey); }
+QString clsApp::GetRegEntryForMemoStorageDir() {
+    return modCommon::GetRegistryEntry(kMemoStorageDirectoryKey);
+}
 
 void clsApp::UpdateRegEntryForMemoStorageDir(const QString& sOldEntry, const QString& sNewEntry) {
     if (sNewEntry != sOldEntry)
@@ -36,7 +38,11 @@ void clsApp::UpdateRegEntryForMemoStorageDir(const QString& sOldEntry, const QSt
 }
 
 QString clsApp::GetSystemUserID() {
-    const QString name = LogonName().trimmed();
+    return UserIDFromLogonName(LogonName());
+}
+
+QString clsApp::UserIDFromLogonName(const QString& sName) {
+    const QString name = sName.trimmed();
     if (name.size() > 50 || !modCommon::IsPlainName(name) || !modCodepage::CanEncode(name))
         return QString();
     return name;

@@ -14,6 +14,8 @@ public:
     void UpdateRegEntryForMemoStorageDir(const QString& sOldEntry, const QString& sNewEntry);
     // The operating system's logon name, or empty when it cannot serve as a user ID.
     QString GetSystemUserID();
+    // The logon name as a user ID: trimmed; empty when too long, not a plain name, or not storable.
+    static QString UserIDFromLogonName(const QString& sName);
 
 private:
     QString msMemoStorageDirectory;

@@ -27,14 +27,22 @@ std::unique_ptr<clsUserInterface>& Installed() {
 
 } // namespace
 
-clsUserInterface& UserInterface() { return *Installed(); }
+clsUserInterface& UserInterface() {
+    return *Installed();
+}
 
 void SetUserInterface(std::unique_ptr<clsUserInterface> ui) {
     Installed() = ui ? std::move(ui) : std::make_unique<clsHeadlessUserInterface>();
 }
 
 namespace modCommon {
-void ShowInfoMessage(const QString& sMessage) { UserInterface().ShowInfoMessage(sMessage); }
-void ChangePointerToHourglass() { UserInterface().ChangePointerToHourglass(); }
-void ChangePointerToDefault() { UserInterface().ChangePointerToDefault(); }
+void ShowInfoMessage(const QString& sMessage) {
+    UserInterface().ShowInfoMessage(sMessage);
+}
+void ChangePointerToHourglass() {
+    UserInterface().ChangePointerToHourglass();
+}
+void ChangePointerToDefault() {
+    UserInterface().ChangePointerToDefault();
+}
 } // namespace modCommon

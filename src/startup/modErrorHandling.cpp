@@ -38,15 +38,16 @@ const QMap<long, QString>& StringTable() {
                               "will need to be fixed before Kelvanote can start again")},
         {1030, QStringLiteral("The following file was not sent to or is sent by the current user - The file will "
                               "need to be deleted before Kelvanote can continue: ")},
-        {1035, QStringLiteral(
-                   "An incomplete memo was found in the folder and was deleted - Please Restart Kelvanote")},
+        {1035, QStringLiteral("An incomplete memo was found in the folder and was deleted - Please Restart Kelvanote")},
     };
     return table;
 }
 
 } // namespace
 
-void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+void SetErrorPresenter(ErrorPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
 ErrObject& Err() {
     static ErrObject err;
@@ -65,8 +66,8 @@ QString GetErrorText(long lErrorNumber) {
 
 QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("The following error has occurred:") + crlf + crlf + '"' + sDescription + '"' + crlf +
-           crlf + QStringLiteral("Error Source: \"") + sErrorSource + '"' + crlf + QStringLiteral("Error Number: ") +
+    return QStringLiteral("The following error has occurred:") + crlf + crlf + '"' + sDescription + '"' + crlf + crlf +
+           QStringLiteral("Error Source: \"") + sErrorSource + '"' + crlf + QStringLiteral("Error Number: ") +
            QString::number(lErrorNumber) + crlf + crlf +
            QStringLiteral("Kelvanote will abort immediately to ensure that no damage is done");
 }

@@ -8,10 +8,16 @@ std::function<QDateTime()>& Source() {
 }
 } // namespace
 
-QDateTime Now() { return Source() ? Source()() : QDateTime::currentDateTime(); }
+QDateTime Now() {
+    return Source() ? Source()() : QDateTime::currentDateTime();
+}
 
-void SetNow(std::function<QDateTime()> now) { Source() = std::move(now); }
+void SetNow(std::function<QDateTime()> now) {
+    Source() = std::move(now);
+}
 
-void Reset() { Source() = nullptr; }
+void Reset() {
+    Source() = nullptr;
+}
 
 } // namespace modClock

@@ -55,6 +55,8 @@ std::optional<QByteArray> Encode(const QString& text) {
     return bytes;
 }
 
-bool CanEncode(const QString& text) { return Encode(text).has_value(); }
+bool CanEncode(const QString& text) {
+    return Encode(text).has_value();
+}
 
 } // namespace modCodepage

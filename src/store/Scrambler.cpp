@@ -43,7 +43,9 @@ const Map& CharacterMap() {
 
 } // namespace
 
-unsigned char ScrambleByte(unsigned char c) { return CharacterMap()[c]; }
+unsigned char ScrambleByte(unsigned char c) {
+    return CharacterMap()[c];
+}
 
 QByteArray EnOrDeCode(const QByteArray& sText) {
     const Map& map = CharacterMap();

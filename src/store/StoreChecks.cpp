@@ -9,8 +9,8 @@
 namespace modCommon {
 
 bool IsPlainName(const QString& sName) {
-    return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") &&
-           !sName.contains('/') && !sName.contains('\\') && !sName.contains(QChar(0));
+    return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") && !sName.contains('/') &&
+           !sName.contains('\\') && !sName.contains(QChar(0));
 }
 
 bool CheckDirectory(QString& sDirectory) {

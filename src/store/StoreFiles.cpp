@@ -16,7 +16,9 @@
 namespace modStoreFiles {
 namespace {
 
-QByteArray Native(const QString& s) { return QFile::encodeName(s); }
+QByteArray Native(const QString& s) {
+    return QFile::encodeName(s);
+}
 
 struct StoreModes {
     mode_t Dir = 0;
@@ -32,7 +34,7 @@ StoreModes ModesFromStore() {
     QString root = gobjApp->MemoStorageDirectory();
     if (root.isEmpty())
         return modes;
-    struct stat st{};
+    struct stat st {};
     if (::stat(Native(root).constData(), &st) != 0)
         return modes;
     modes.Dir = st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID);
@@ -86,11 +88,12 @@ int WriteNewFile(const QString& sPath, const QByteArray& bytes, const QDateTime*
 }
 
 QString TempPathIn(const QString& sDir) {
-    return sDir + QLatin1String(kTempPrefix) +
-           QString::number(QRandomGenerator::system()->generate64(), 16);
+    return sDir + QLatin1String(kTempPrefix) + QString::number(QRandomGenerator::system()->generate64(), 16);
 }
 
-QString WithSlash(const QString& sDir) { return sDir.endsWith('/') ? sDir : sDir + '/'; }
+QString WithSlash(const QString& sDir) {
+    return sDir.endsWith('/') ? sDir : sDir + '/';
+}
 
 enum class PublishWay { RenameNoReplace, LinkThenUnlink, ExclusiveCreate };
 
@@ -114,7 +117,7 @@ int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
         DirEntry::Kind kind = DirEntry::Kind::Other;
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {
-            struct stat st{};
+            struct stat st {};
             if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
@@ -134,22 +137,24 @@ bool IsPassedOverDirectory(const QString& sName) {
     return sName.startsWith('.') || sName == QLatin1String("lost+found");
 }
 
-bool IsYoungChange(qint64 iChangedMsecs) { return modClock::Now().toMSecsSinceEpoch() - iChangedMsecs < 60 * 1000; }
+bool IsYoungChange(qint64 iChangedMsecs) {
+    return modClock::Now().toMSecsSinceEpoch() - iChangedMsecs < 60 * 1000;
+}
 
 bool IsYoung(const QString& sPath) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(Native(sPath).constData(), &st) != 0)
         return false;
     return IsYoungChange(qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000);
 }
 
 bool Exists(const QString& sPath) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(Native(sPath).constData(), &st) == 0;
 }
 
 bool IsDirectory(const QString& sPath) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(Native(sPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -236,7 +241,7 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
     const int fd = ::open(Native(sPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
@@ -270,7 +275,9 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
     return 0;
 }
 
-int RemoveFile(const QString& sPath) { return ::unlink(Native(sPath).constData()) == 0 ? 0 : errno; }
+int RemoveFile(const QString& sPath) {
+    return ::unlink(Native(sPath).constData()) == 0 ? 0 : errno;
+}
 
 int RemoveDirectory(const QString& sPath) {
     std::vector<DirEntry> entries;

@@ -31,7 +31,9 @@ QString Source(const char* procedure) {
     return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
 }
 
-QString Root() { return gobjApp ? gobjApp->MemoStorageDirectory() : QString(); }
+QString Root() {
+    return gobjApp ? gobjApp->MemoStorageDirectory() : QString();
+}
 
 // How reading a parameter file ended.
 enum class ReadOutcome { Complete, Malformed, CutShort };
@@ -67,8 +69,8 @@ QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QStr
     bool ok = false;
     const qint32 number = digits.toInt(&ok);
     // Order numbers are positive and written without leading zeros; any other spelling is not ours.
-    const bool accepted = ok && number > 0 && !digits.startsWith('0') && i < rest.size() && rest[i] == '-' &&
-                          i + 1 < rest.size();
+    const bool accepted =
+        ok && number > 0 && !digits.startsWith('0') && i < rest.size() && rest[i] == '-' && i + 1 < rest.size();
     if (!accepted)
         HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
     lOrderNo = number;
@@ -80,7 +82,9 @@ QString clsData::TakeOffFileExt(const QString& sFileName) {
     return sFileName.size() > kFileExt.size() ? sFileName.left(sFileName.size() - kFileExt.size()) : sFileName;
 }
 
-QString clsData::UserDirectory(const QString& sUserID) { return Root() + GetFolderName(sUserID, 0) + '/'; }
+QString clsData::UserDirectory(const QString& sUserID) {
+    return Root() + GetFolderName(sUserID, 0) + '/';
+}
 
 QString clsData::FolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
     return UserDirectory(sUserID) + GetFolderName(sFolderName, lOrderNo) + '/';
@@ -109,7 +113,9 @@ void clsData::RaiseTamperedFileError() const {
     HandleError(1010, Source("RaiseTamperedFileError"), false, msFilePath);
 }
 
-void clsData::RaiseIllegalFileError() const { HandleError(1030, Source("RaiseIllegalFileError"), false, msFilePath); }
+void clsData::RaiseIllegalFileError() const {
+    HandleError(1030, Source("RaiseIllegalFileError"), false, msFilePath);
+}
 
 QString clsData::ReturnDate(const QString& sPath) {
     const QFileInfo info(sPath);
@@ -118,7 +124,9 @@ QString clsData::ReturnDate(const QString& sPath) {
     return modDateText::FormatDateText(info.lastModified());
 }
 
-QString clsData::GetFileDate() const { return modDateText::FormatDateText(mdtFileDate); }
+QString clsData::GetFileDate() const {
+    return modDateText::FormatDateText(mdtFileDate);
+}
 
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
     QString dir = Root();
@@ -158,8 +166,8 @@ QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, cons
     return ReturnDate(path);
 }
 
-bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize,
-                             bool bMustGetContent, qint32& lNoMemosPassedDateTest) const {
+bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize, bool bMustGetContent,
+                             qint32& lNoMemosPassedDateTest) const {
     if (bMustGetContent || lNoMemosPassedDateTest < 0)
         return false;
     if (sFolderName == kTrash || lNoMemosPassedDateTest >= 50)
@@ -174,8 +182,7 @@ bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modifi
 }
 
 bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
-                               qint32 lOrderNo, bool& bDecode, bool bMustGetContent,
-                               qint32& lNoMemosPassedDateTest) {
+                               qint32 lOrderNo, bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest) {
     QString path = Root();
     if (!sUserID.isEmpty())
         path += GetFolderName(sUserID, 0) + '/';
@@ -367,7 +374,9 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     return GetNextMemo();
 }
 
-QString clsData::GetNextMemo() { return mlCursor < msEntries.size() ? msEntries[mlCursor++] : QString(); }
+QString clsData::GetNextMemo() {
+    return mlCursor < msEntries.size() ? msEntries[mlCursor++] : QString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // File and folder operations

@@ -15,8 +15,8 @@ public:
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
     // False when the file is empty or cut short but so new that its writer may still be at work:
     // it is then left for the next look. Every other fault of the file ends the program.
-    bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
-                          qint32 lOrderNo, bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
+    bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
+                          bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
     QString GetFileDate() const;
     [[noreturn]] void RaiseTamperedFileError() const;
     [[noreturn]] void RaiseIllegalFileError() const;

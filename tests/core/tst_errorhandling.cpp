@@ -8,7 +8,9 @@
 using modErrorHandling::HandleError;
 
 namespace {
-QStringList Lines(const QString& message) { return message.split(QStringLiteral("\r\n")); }
+QStringList Lines(const QString& message) {
+    return message.split(QStringLiteral("\r\n"));
+}
 } // namespace
 
 class tst_ErrorHandling : public QObject {

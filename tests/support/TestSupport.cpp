@@ -9,8 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 
 void InstallThrowingPresenter() {
     modErrorHandling::SetErrorPresenter([](long number, const QString& source, const QString& message) {
@@ -49,13 +49,17 @@ StoreFixture::~StoreFixture() {
     gbReportingError = false;
 }
 
-QString StoreFixture::Root() const { return mDir.path() + '/'; }
+QString StoreFixture::Root() const {
+    return mDir.path() + '/';
+}
 
 void StoreFixture::PinClock(const QDateTime& now) {
     modClock::SetNow([now] { return now; });
 }
 
-void StoreFixture::MakeDir(const QString& sRelative) const { QVERIFY(QDir().mkpath(Root() + sRelative)); }
+void StoreFixture::MakeDir(const QString& sRelative) const {
+    QVERIFY(QDir().mkpath(Root() + sRelative));
+}
 
 void StoreFixture::WriteFile(const QString& sRelative, const QByteArray& bytes) const {
     QFile f(Root() + sRelative);
@@ -68,7 +72,9 @@ QByteArray StoreFixture::ReadFile(const QString& sRelative) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool StoreFixture::Exists(const QString& sRelative) const { return QFile::exists(Root() + sRelative); }
+bool StoreFixture::Exists(const QString& sRelative) const {
+    return QFile::exists(Root() + sRelative);
+}
 
 void StoreFixture::SetModified(const QString& sRelative, const QDateTime& when) const {
     QFile f(Root() + sRelative);
