@@ -1,0 +1,71 @@
+#pragma once
+
+#include "startup/modErrorHandling.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The ordered, 1-based, keyed collection behind clsUsers, clsFolders and clsMemos. Keys ignore
+// letter case; a missing key or position yields nothing rather than failing.
+template <class T> class KeyedCollection {
+public:
+    int Count() const { return static_cast<int>(mEntries.size()); }
+
+    // 1-based position of the key, 0 when absent.
+    int IndexOf(const QString& sKey) const {
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            if (mEntries[i].Key.compare(sKey, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i) + 1;
+        return 0;
+    }
+
+    T* Item(const QString& sKey) const { return Item(IndexOf(sKey)); }
+    T* Item(int lIndex) const { return InRange(lIndex) ? mEntries[lIndex - 1].Item.get() : nullptr; }
+
+    // Inserts before position lBefore (Count() + 1 appends). A key already present is a failure.
+    T* Insert(int lBefore, const QString& sKey, std::unique_ptr<T> objItem, const QString& sSource) {
+        if (IndexOf(sKey) != 0)
+            FailDuplicateKey(sSource);
+        T* item = objItem.get();
+        mEntries.insert(mEntries.begin() + (lBefore - 1), Entry{sKey, std::move(objItem)});
+        return item;
+    }
+    T* Append(const QString& sKey, std::unique_ptr<T> objItem, const QString& sSource) {
+        return Insert(Count() + 1, sKey, std::move(objItem), sSource);
+    }
+
+    // Hands the removed item to the caller, who may keep or drop it; nothing when absent.
+    std::unique_ptr<T> Remove(const QString& sKey) { return Remove(IndexOf(sKey)); }
+    std::unique_ptr<T> Remove(int lIndex) {
+        if (!InRange(lIndex))
+            return nullptr;
+        std::unique_ptr<T> item = std::move(mEntries[lIndex - 1].Item);
+        mEntries.erase(mEntries.begin() + (lIndex - 1));
+        return item;
+    }
+
+    // Gives the item at lIndex a new key, keeping its position.
+    void ReKey(int lIndex, const QString& sNewKey, const QString& sSource) {
+        const int existing = IndexOf(sNewKey);
+        if (existing != 0 && existing != lIndex)
+            FailDuplicateKey(sSource);
+        mEntries[lIndex - 1].Key = sNewKey;
+    }
+
+    [[noreturn]] static void FailDuplicateKey(const QString& sSource) {
+        modErrorHandling::HandleFailure(457, sSource,
+                                        QStringLiteral("This key is already associated with an element of this "
+                                                       "collection"));
+    }
+
+private:
+    struct Entry {
+        QString Key;
+        std::unique_ptr<T> Item;
+    };
+
+    bool InRange(int lIndex) const { return lIndex >= 1 && lIndex <= Count(); }
+
+    std::vector<Entry> mEntries;
+};

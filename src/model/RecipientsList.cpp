@@ -1,0 +1,66 @@
+#include "model/RecipientsList.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "startup/modErrorHandling.h"
+
+#include <algorithm>
+
+namespace modCommon {
+namespace {
+
+void SortByRow(QList<SelectedRow>& rows) {
+    std::sort(rows.begin(), rows.end(), [](const SelectedRow& a, const SelectedRow& b) { return a.Index < b.Index; });
+}
+
+} // namespace
+
+QString CreateUserStringFromUserID(const QString& sUserID) {
+    return QString::number(sUserID.size()) + ',' + sUserID + ',';
+}
+
+QStringList ParseUserString(const QString& sToUsers) {
+    QStringList userIDs;
+    QString digits;
+    qsizetype pos = 0;
+    // The last character is the comma that ends the last entry.
+    while (pos < sToUsers.size() - 1) {
+        const QChar c = sToUsers[pos];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            ++pos;
+            continue;
+        }
+        // A damaged length gives an empty or shortened ID, never a step past the end of the text.
+        const qsizetype length = std::min<qsizetype>(digits.toLongLong(), sToUsers.size());
+        userIDs.append(sToUsers.mid(pos + 1, length));
+        pos += length + 2;
+        digits.clear();
+    }
+    return userIDs;
+}
+
+QString CreateUserString(QList<SelectedRow> selectedRows) {
+    SortByRow(selectedRows);
+    QString toUsers;
+    for (const SelectedRow& row : selectedRows) {
+        const clsUser* account = gobjUsers ? gobjUsers->Item(row.Index + 1) : nullptr;
+        // A row without an account would silently drop a recipient.
+        if (!account)
+            modErrorHandling::HandleFailure(9, QStringLiteral("modCommon:CreateUserString Method"),
+                                            QStringLiteral("Subscript out of range"));
+        toUsers += CreateUserStringFromUserID(account->UserID());
+    }
+    return toUsers;
+}
+
+QString CreateUserStringForPrinter(QList<SelectedRow> selectedRows) {
+    SortByRow(selectedRows);
+    QStringList texts;
+    for (const SelectedRow& row : selectedRows)
+        texts.append(row.Text);
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace modCommon

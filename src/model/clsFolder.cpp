@@ -1,0 +1,68 @@
+#include "model/clsFolder.h"
+
+#include "model/clsMemos.h"
+#include "startup/StartupGlobals.h"
+#include "startup/clsUserInterface.h"
+#include "store/clsData.h"
+
+namespace {
+// Above this many memos these folders slow the program down; the user is told so.
+constexpr int kManyMemos = 100;
+} // namespace
+
+clsFolder::clsFolder() = default;
+clsFolder::~clsFolder() = default;
+
+clsMemos& clsFolder::FoldersMemos() {
+    if (!mobjFoldersMemos)
+        mobjFoldersMemos = std::make_unique<clsMemos>(this);
+    return *mobjFoldersMemos;
+}
+
+void clsFolder::SetFoldersMemos(std::unique_ptr<clsMemos> objMemos) {
+    mobjFoldersMemos = std::move(objMemos);
+    if (mobjFoldersMemos)
+        mobjFoldersMemos->SetFolder(this);
+}
+
+void clsFolder::Create(const QString& sUserID) {
+    clsData().SaveFolder(msName, sUserID, mlOrderNo);
+}
+
+void clsFolder::RemoveDirectory() {
+    clsData().DeleteFolder(msName, gsUserID, mlOrderNo);
+}
+
+clsMemos& clsFolder::RefreshMemos() {
+    clsMemos& memos = FoldersMemos();
+    if (!mbNeedRefresh)
+        return memos;
+    UserInterface().ChangePointerToHourglass();
+    const bool statusShown = gbMainFormSetUp;
+    if (statusShown)
+        UserInterface().ShowStatusScreen(QStringLiteral("Retrieving Memos - Please Wait..."));
+    qint32 noNewMemos = 0;
+    memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
+    mbNeedRefresh = false;
+    UserInterface().ChangePointerToDefault();
+    if (statusShown)
+        UserInterface().CloseStatusScreen();
+
+    const bool warnedFolder = msName == kNewMemosFolder || msName == kReadMemosFolder || msName == kSentMemosFolder;
+    if (warnedFolder && memos.Count() > kManyMemos)
+        UserInterface().ShowInfoMessage(
+            QStringLiteral("Kelvanote does not run efficiently when there are too many memos in either [New Memos], "
+                           "[Read Memos] or [Sent Memos] - There are currently ") +
+            QString::number(memos.Count()) + QStringLiteral(" memos in the ") + msName +
+            QStringLiteral(" folder - Please either delete memos from this folder or move memos into another folder "
+                           "(you can create a new folder by clicking CREATE FOLDER)"));
+    return memos;
+}
+
+qint32 clsFolder::CheckForNewMessages() {
+    UserInterface().ChangePointerToHourglass();
+    qint32 noNewMemos = 0;
+    FoldersMemos().RetrieveMemos(msName, mlOrderNo, true, noNewMemos);
+    UserInterface().ChangePointerToDefault();
+    return noNewMemos;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class clsMemos;
+
+// The five default folders, in the order of the folder list.
+inline const QString kNewMemosFolder = QStringLiteral("[New Memos]");
+inline const QString kReadMemosFolder = QStringLiteral("[Read Memos]");
+inline const QString kSentMemosFolder = QStringLiteral("[Sent Memos]");
+inline const QString kDraftMemosFolder = QStringLiteral("[Draft Memos]");
+inline const QString kTrashFolder = QStringLiteral("[Trash]");
+
+// One of the current user's folders, holding its memos once they have been read.
+class clsFolder {
+public:
+    clsFolder();
+    ~clsFolder();
+
+    const QString& Name() const { return msName; }
+    void SetName(const QString& sName) { msName = sName; }
+    // 0 for a default folder; otherwise the number in its directory name.
+    qint32 OrderNo() const { return mlOrderNo; }
+    void SetOrderNo(qint32 lOrderNo) { mlOrderNo = lOrderNo; }
+    // 0 for a default folder; otherwise its position 1..n among the user's own folders as shown.
+    qint32 OrderIndex() const { return mlOrderIndex; }
+    void SetOrderIndex(qint32 lOrderIndex) { mlOrderIndex = lOrderIndex; }
+    bool NeedRefresh() const { return mbNeedRefresh; }
+    void SetNeedRefresh(bool bNeedRefresh) { mbNeedRefresh = bNeedRefresh; }
+
+    // Created empty when first read without one set. Setting nothing drops the memos.
+    clsMemos& FoldersMemos();
+    void SetFoldersMemos(std::unique_ptr<clsMemos> objMemos);
+
+    void Create(const QString& sUserID);
+    void RemoveDirectory();
+    clsMemos& RefreshMemos();
+    qint32 CheckForNewMessages();
+
+private:
+    QString msName;
+    qint32 mlOrderNo = 0;
+    qint32 mlOrderIndex = 0;
+    bool mbNeedRefresh = true;
+    std::unique_ptr<clsMemos> mobjFoldersMemos;
+};

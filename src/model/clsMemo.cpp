@@ -1,0 +1,136 @@
+#include "model/clsMemo.h"
+
+#include "model/ModelGlobals.h"
+#include "model/RecipientsList.h"
+#include "model/clsFolder.h"
+#include "model/clsFolders.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "startup/StartupGlobals.h"
+#include "startup/clsUserInterface.h"
+#include "startup/modErrorHandling.h"
+#include "store/clsData.h"
+
+namespace {
+
+QString BooleanText(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+clsFolder* CurrentUsersFolder(const QString& sFolderName) {
+    return gobjUser ? gobjUser->UsersFolders().Item(sFolderName) : nullptr;
+}
+
+} // namespace
+
+const QString& clsMemo::Content() {
+    if (!mbNeedDecode)
+        return msContent;
+    if (!mobjFolder)
+        modErrorHandling::HandleFailure(91, QStringLiteral("clsMemo:Content Property Get"),
+                                        QStringLiteral("Object variable or With block variable not set"));
+    UserInterface().ChangePointerToHourglass();
+    clsData data;
+    bool decode = true;
+    qint32 noDeferral = -1;
+    // The file was read whole up to its content before; one that is cut short now was changed.
+    if (!data.LoadDataFromFile(msFileName, gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), decode, true,
+                               noDeferral))
+        data.RaiseTamperedFileError();
+    msContent = data.GetParameter(QStringLiteral("Content"));
+    mbNeedDecode = false;
+    UserInterface().ChangePointerToDefault();
+    return msContent;
+}
+
+void clsMemo::SetFrom(const QString& sFrom) {
+    msFrom = sFrom;
+    mbFromExpanded = false;
+}
+
+void clsMemo::SetToUsers(const QString& sToUsers) {
+    msToUsers = sToUsers;
+    msRecipients = modCommon::ParseUserString(sToUsers);
+    mbToUsersExpanded = false;
+}
+
+QString clsMemo::ExpandUser(const QString& sUserID) {
+    const clsUser* account = gobjUsers ? gobjUsers->Item(sUserID) : nullptr;
+    return account ? account->FullName() : '<' + sUserID + '>';
+}
+
+const QString& clsMemo::FromExpanded() {
+    if (!mbFromExpanded) {
+        msFromExpanded = ExpandUser(msFrom);
+        mbFromExpanded = true;
+    }
+    return msFromExpanded;
+}
+
+const QString& clsMemo::ToUsersExpanded() {
+    if (!mbToUsersExpanded) {
+        QStringList names;
+        for (const QString& userID : msRecipients)
+            names.append(ExpandUser(userID));
+        msToUsersExpanded = names.join(QStringLiteral(", "));
+        mbToUsersExpanded = true;
+    }
+    return msToUsersExpanded;
+}
+
+void clsMemo::ResetToFrom() {
+    mbFromExpanded = false;
+    mbToUsersExpanded = false;
+}
+
+QString clsMemo::GetFirstUserID() {
+    mlCursor = 0;
+    return msRecipients.value(mlCursor);
+}
+
+QString clsMemo::GetNextUserID() {
+    if (mlCursor < msRecipients.size())
+        ++mlCursor;
+    return msRecipients.value(mlCursor);
+}
+
+void clsMemo::SaveMemo(const QString& sUserID, const QString& sFolderName) {
+    const QString userID = modCommon::AccountUserID(sUserID.isEmpty() ? gsUserID : sUserID);
+    const QString folderName = !sFolderName.isEmpty() ? sFolderName : mbDraft ? kDraftMemosFolder : kSentMemosFolder;
+    clsData data;
+    data.AddParameter(QStringLiteral("Critical"), BooleanText(mbCritical));
+    data.AddParameter(QStringLiteral("Draft"), BooleanText(mbDraft));
+    data.AddParameter(QStringLiteral("From"), msFrom);
+    data.AddParameter(QStringLiteral("ReadReceipt"), BooleanText(mbReadReceipt));
+    data.AddParameter(QStringLiteral("Subject"), msSubject);
+    data.AddParameter(QStringLiteral("To"), msToUsers);
+    // Readers that leave the content unread stop at it, so it must come last.
+    data.AddParameter(QStringLiteral("Content"), Content());
+    QString fileName;
+    msMemoDate = data.SaveDataToFile(fileName, userID, folderName);
+    msFileName = fileName;
+    msSavedUserID = userID;
+    msSavedFolderName = folderName;
+}
+
+bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder) {
+    if (msSavedFolderName.isEmpty())
+        return false;
+    QString newFileName;
+    return clsData().Copy(msSavedUserID, msSavedFolderName, modCommon::AccountUserID(sToUserID), sToFolder, msFileName,
+                          0, 0, newFileName);
+}
+
+QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
+                                qint32 lToFolderOrderNo) {
+    msFileName = clsData().DeleteFile(gsUserID, sFolderName, msFileName, lOrderNo, sToFolderName, lToFolderOrderNo);
+    // The memo follows its file, so a content not read yet is found in the new folder.
+    const QString target = sToFolderName.isEmpty() ? kTrashFolder : sToFolderName;
+    mobjFolder = msFileName.isEmpty() ? nullptr : CurrentUsersFolder(target);
+    return msFileName;
+}
+
+void clsMemo::DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo) {
+    clsData().DeleteFileWithoutTrash(gsUserID, sFolderName, msFileName, lOrderNo);
+    mobjFolder = nullptr;
+}

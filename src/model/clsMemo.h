@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class clsFolder;
+
+// One memo: the values of its file, the file's name and date, and derived values.
+class clsMemo {
+public:
+    const QString& FileName() const { return msFileName; }
+    void SetFileName(const QString& sFileName) { msFileName = sFileName; }
+    const QString& Subject() const { return msSubject; }
+    void SetSubject(const QString& sSubject) { msSubject = sSubject; }
+    // Reads the content from the memo's folder first when it has not been read yet.
+    const QString& Content();
+    void SetContent(const QString& sContent) { msContent = sContent; }
+    const QString& From() const { return msFrom; }
+    void SetFrom(const QString& sFrom);
+    const QString& ToUsers() const { return msToUsers; }
+    // Parses the recipients list.
+    void SetToUsers(const QString& sToUsers);
+    const QString& MemoDate() const { return msMemoDate; }
+    void SetMemoDate(const QString& sMemoDate) { msMemoDate = sMemoDate; }
+    bool Critical() const { return mbCritical; }
+    void SetCritical(bool bCritical) { mbCritical = bCritical; }
+    bool ReadReceipt() const { return mbReadReceipt; }
+    void SetReadReceipt(bool bReadReceipt) { mbReadReceipt = bReadReceipt; }
+    bool Draft() const { return mbDraft; }
+    void SetDraft(bool bDraft) { mbDraft = bDraft; }
+    bool NeedDecode() const { return mbNeedDecode; }
+    void SetNeedDecode(bool bNeedDecode) { mbNeedDecode = bNeedDecode; }
+    // The current user's folder that the memo's file lies in; nothing for a memo not in one.
+    clsFolder* Folder() const { return mobjFolder; }
+    void SetFolder(clsFolder* objFolder) { mobjFolder = objFolder; }
+
+    // Sender and recipients as shown, worked out on first use and kept until ResetToFrom.
+    const QString& FromExpanded();
+    const QString& ToUsersExpanded();
+    void ResetToFrom();
+
+    QString GetFirstUserID();
+    QString GetNextUserID();
+
+    void SaveMemo(const QString& sUserID, const QString& sFolderName);
+    bool CopyMemo(const QString& sToUserID, const QString& sToFolder);
+    QString DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
+                           qint32 lToFolderOrderNo);
+    void DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo);
+
+private:
+    static QString ExpandUser(const QString& sUserID);
+
+    QString msFileName;
+    QString msSubject;
+    QString msContent;
+    QString msFrom;
+    QString msToUsers;
+    QString msMemoDate;
+    bool mbCritical = false;
+    bool mbReadReceipt = false;
+    bool mbDraft = false;
+    bool mbNeedDecode = false;
+    clsFolder* mobjFolder = nullptr;
+
+    QStringList msRecipients;
+    qsizetype mlCursor = 0;
+    QString msFromExpanded;
+    bool mbFromExpanded = false;
+    QString msToUsersExpanded;
+    bool mbToUsersExpanded = false;
+    // Where SaveMemo last wrote the file, for CopyMemo.
+    QString msSavedUserID;
+    QString msSavedFolderName;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class clsFolders;
+
+// One account, stored as the parameter file "UserInfo" in its user directory.
+class clsUser {
+public:
+    clsUser();
+    ~clsUser();
+
+    const QString& UserID() const { return msUserID; }
+    void SetUserID(const QString& sUserID) { msUserID = sUserID; }
+    const QString& FullName() const { return msFullName; }
+    void SetFullName(const QString& sFullName) { msFullName = sFullName; }
+    const QString& TelephoneNumber() const { return msTelephoneNumber; }
+    void SetTelephoneNumber(const QString& sTelephoneNumber) { msTelephoneNumber = sTelephoneNumber; }
+    // The password verifier.
+    const QString& Password() const { return msPassword; }
+    void SetPasswordVerifier(const QString& sPassword) { msPassword = sPassword; }
+    const QString& DateCreated() const { return msDateCreated; }
+    void SetDateCreated(const QString& sDateCreated) { msDateCreated = sDateCreated; }
+
+    // Created empty when first read without one set.
+    clsFolders& UsersFolders();
+    void SetUsersFolders(std::unique_ptr<clsFolders> objFolders);
+    // Hands the folders over, e.g. to the same user's account in a reloaded collection.
+    std::unique_ptr<clsFolders> TakeUsersFolders();
+
+    // Makes a new verifier of sPassword with a fresh salt.
+    void SetPassword(const QString& sPassword);
+    bool CheckPassword(const QString& sPassword) const;
+
+    bool AllowUserToEnterInfo(bool bFirstTime);
+    void SaveUserInfo();
+    // False while the account file is still being written by its owner: try again later.
+    bool LoadUserInfo();
+
+private:
+    QString msUserID;
+    QString msFullName;
+    QString msTelephoneNumber;
+    QString msPassword;
+    QString msDateCreated;
+    std::unique_ptr<clsFolders> mobjUsersFolders;
+};

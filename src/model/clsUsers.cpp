@@ -1,0 +1,44 @@
+#include "model/clsUsers.h"
+
+#include "model/clsFolders.h"
+#include "model/clsUser.h"
+#include "store/Clock.h"
+#include "store/DateText.h"
+#include "store/clsData.h"
+
+clsUsers::clsUsers() = default;
+clsUsers::~clsUsers() = default;
+
+void clsUsers::GetUsers() {
+    clsData listing;
+    for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID())
+        Add(userID);
+}
+
+clsUser* clsUsers::Add(const QString& sUserID) {
+    auto user = std::make_unique<clsUser>();
+    user->SetUserID(sUserID);
+    if (!user->LoadUserInfo())
+        return nullptr;
+    return AddUserToCollection(std::move(user), sUserID);
+}
+
+clsUser* clsUsers::CreateNewUser(const QString& sUserID) {
+    auto user = std::make_unique<clsUser>();
+    user->SetUserID(sUserID);
+    user->SetDateCreated(modDateText::FormatDateText(modClock::Now()));
+    // Saving the details writes the account file, which makes the user directory for the folders.
+    if (!user->AllowUserToEnterInfo(true))
+        return nullptr;
+    auto folders = std::make_unique<clsFolders>();
+    folders->SetUpDefaultFolders(sUserID);
+    user->SetUsersFolders(std::move(folders));
+    return AddUserToCollection(std::move(user), sUserID);
+}
+
+clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const QString& sKey) {
+    int position = 1;
+    while (position <= mUsers.Count() && mUsers.Item(position)->FullName() < objUser->FullName())
+        ++position;
+    return mUsers.Insert(position, sKey, std::move(objUser), QStringLiteral("clsUsers:AddUserToCollection Method"));
+}
