@@ -21,6 +21,7 @@ public:
     [[noreturn]] void RaiseTamperedFileError() const;
     [[noreturn]] void RaiseIllegalFileError() const;
     const QString& FilePath() const { return msFilePath; }
+    const std::vector<std::pair<QString, QString>>& Parameters() const { return mParameters; }
 
     // Listings.
     QString GetFirstUserID();

@@ -1,0 +1,50 @@
+// Writes the seed corpus of the fuzz targets with the program's own writer: make_seeds DIR.
+#include "FuzzSupport.h"
+
+#include "startup/clsApp.h"
+#include "store/clsData.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString gsOut;
+
+void Seed(const QString& sTarget, const QString& sName, const QList<QPair<QString, QString>>& parameters) {
+    clsData writer;
+    for (const auto& [name, value] : parameters)
+        writer.AddParameter(name, value);
+    QString file = QStringLiteral("Seed");
+    writer.SaveDataToFile(file, QStringLiteral("fuzz"), QString());
+    QDir().mkpath(gsOut + sTarget);
+    QFile::remove(gsOut + sTarget + '/' + sName);
+    QFile::copy(gobjApp->MemoStorageDirectory() + QStringLiteral("KvNtO-fuzz/Seed.KVN"), gsOut + sTarget + '/' + sName);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    gsOut = QString::fromLocal8Bit(argv[1]) + '/';
+    SetUpFuzzStore(QStringLiteral("fuzz"));
+    const QString high = QString::fromUtf8("caf\u00e9 \u20ac \u00ff\u0081");
+    Seed("paramfile", "account",
+         {{"UserID", "fuzz"},
+          {"FullName", "Fuzz Tester"},
+          {"Password", "pbkdf2-sha256$1000$00112233445566778899aabbccddeeff$"
+                       "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"},
+          {"TelephoneNo", "555 0100"},
+          {"DateCreated", "09:05:03 7/Dec/1999"}});
+    Seed("paramfile", "memo",
+         {{"Critical", "False"},
+          {"Draft", "False"},
+          {"From", "fuzz"},
+          {"ReadReceipt", "True"},
+          {"Subject", "Lunch " + high},
+          {"To", "4,fuzz,3,bob,10,abcdefghij,"},
+          {"Content", "line one\r\nline two\r\n" + high}});
+    Seed("paramfile", "empty-value", {{"Draft", ""}});
+    return 0;
+}
