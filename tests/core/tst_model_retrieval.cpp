@@ -1,0 +1,181 @@
+#include "model/clsFolder.h"
+#include "model/clsMemos.h"
+#include "tst_model_fixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(1999, 9, 23), QTime(14, 3, 5));
+
+QString Name(int i) {
+    return QStringLiteral("clerk1-990923-%1").arg(i, 6, 10, QChar('0'));
+}
+
+// A memo of clerk1's whose file is exactly iSize bytes long.
+QByteArray MemoOfSize(qsizetype iSize) {
+    for (qsizetype n = iSize - MemoBytes("clerk1", "", "").size(); n > 0; --n)
+        if (const QByteArray bytes = MemoBytes("clerk1", "", QByteArray(n, 'x')); bytes.size() == iSize)
+            return bytes;
+    return {};
+}
+
+clsMemos& Retrieve(clsFolder& folder, bool bChecking, qint32& lNoNewMemos) {
+    folder.FoldersMemos().RetrieveMemos(folder.Name(), folder.OrderNo(), bChecking, lNoNewMemos);
+    return folder.FoldersMemos();
+}
+
+} // namespace
+
+class tst_model_retrieval : public QObject {
+    Q_OBJECT
+private slots:
+    void fiftyRecentContentsAndLargeFilesCount() {
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        for (int i = 0; i < 58; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), MemoBytes("clerk1", "", "small"), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(4000), MemoOfSize(4000), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(4001), MemoOfSize(4001), kNow);
+
+        qint32 none = 0;
+        const clsMemos& memos = Retrieve(*folder, false, none);
+        QCOMPARE(memos.Count(), 60);
+        QVERIFY(!gbBusy);
+        // The collection keeps the enumeration order: the first 50 pass the date test, and the
+        // 4001-byte file counts among them without being read.
+        for (int i = 1; i <= 60; ++i) {
+            clsMemo* memo = memos.Item(i);
+            const bool unread = i > 50 || memo->FileName() == Name(4001);
+            QCOMPARE(memo->NeedDecode(), unread);
+            if (!unread)
+                QVERIFY(!memo->Content().isEmpty());
+        }
+        QCOMPARE(memos.Item(Name(4001))->Content().size(), 4001 - MemoBytes("clerk1", "", "").size() - 3);
+    }
+
+    void ageLimitsCountCalendarDays_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("read");
+        const QDate today(1999, 9, 23);
+        const QTime noon(12, 0);
+        QTest::newRow("[New Memos] 7 days") << "[New Memos]" << QDateTime(today.addDays(-7), noon) << kNow << true;
+        QTest::newRow("[Read Memos] 8 days") << "[Read Memos]" << QDateTime(today.addDays(-8), noon) << kNow << false;
+        QTest::newRow("[Sent Memos] 8 days") << "[Sent Memos]" << QDateTime(today.addDays(-8), noon) << kNow << false;
+        QTest::newRow("[Draft Memos] 8 days") << "[Draft Memos]" << QDateTime(today.addDays(-8), noon) << kNow << true;
+        QTest::newRow("[Draft Memos] 29 days")
+            << "[Draft Memos]" << QDateTime(today.addDays(-29), noon) << kNow << false;
+        QTest::newRow("own folder 8 days") << "Projects" << QDateTime(today.addDays(-8), noon) << kNow << true;
+        QTest::newRow("own folder 28 days") << "Projects" << QDateTime(today.addDays(-28), noon) << kNow << true;
+        QTest::newRow("own folder 29 days") << "Projects" << QDateTime(today.addDays(-29), noon) << kNow << false;
+        QTest::newRow("[Trash] today") << "[Trash]" << kNow << kNow << false;
+        QTest::newRow("late yesterday, just after midnight")
+            << "[New Memos]" << QDateTime(today.addDays(-1), QTime(23, 55)) << QDateTime(today, QTime(0, 5)) << true;
+        QTest::newRow("8 calendar days within 7 times 24 hours")
+            << "[New Memos]" << QDateTime(today.addDays(-8), QTime(23, 59)) << QDateTime(today, QTime(0, 1)) << false;
+        QTest::newRow("7 calendar days beyond 7 times 24 hours")
+            << "[New Memos]" << QDateTime(today.addDays(-7), QTime(0, 1)) << QDateTime(today, QTime(23, 59)) << true;
+    }
+    void ageLimitsCountCalendarDays() {
+        QFETCH(QString, folder);
+        QFETCH(QDateTime, written);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, read);
+        ModelFixture model;
+        model.Store.MakeDir(QStringLiteral("KvNtO-clerk1/KvNtO-1-Projects"));
+        clsFolder* f = model.SetUpCurrentUser().Item(folder);
+        const QString directory = f->OrderNo() ? QStringLiteral("KvNtO-1-Projects") : "KvNtO-" + folder;
+        PutMemo(model.Store, "clerk1", directory, Name(1), MemoBytes("clerk1", "", "the text"), written);
+        model.Store.PinClock(now);
+
+        qint32 none = 0;
+        clsMemo* memo = Retrieve(*f, false, none).Item(1);
+        QCOMPARE(memo->NeedDecode(), !read);
+        QCOMPARE(memo->Content(), QStringLiteral("the text"));
+    }
+
+    void memoMustBeToOrFromTheCurrentUser_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<long>("error");
+        QTest::newRow("to the user in other letter case") << MemoBytes("zed", "3,bob,6,CLERK1,") << -1L;
+        QTest::newRow("from the user in other letter case") << MemoBytes("Clerk1", "3,bob,") << -1L;
+        QTest::newRow("neither from nor to the user") << MemoBytes("zed", "5,alice,") << 1030L;
+        QTest::newRow("the user's entry inside another ID") << MemoBytes("zed", "11,x6,clerk1,y,") << 1030L;
+        QTest::newRow("sender is not a plain name") << MemoBytes("../clerk1", "6,clerk1,") << 1010L;
+        QTest::newRow("sender is empty") << MemoBytes("", "6,clerk1,") << 1010L;
+        QTest::newRow("recipient is not a plain name") << MemoBytes("clerk1", "3,a/b,") << 1010L;
+        QTest::newRow("recipients list is damaged") << MemoBytes("clerk1", "clerk1") << 1010L;
+        QTest::newRow("flag is not a Boolean") << MemoBytes("clerk1", "", "text", "Yes") << 1010L;
+        QTest::newRow("parameter missing") << ParameterFileBytes({{"From", "clerk1"}, {"Content", "x"}}) << 1010L;
+    }
+    void memoMustBeToOrFromTheCurrentUser() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(long, error);
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[New Memos]"));
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(1), bytes, kNow);
+        qint32 none = 0;
+        const FatalError fatal = CatchFatal([&] { Retrieve(*folder, false, none); });
+        QCOMPARE(fatal.Number, error);
+        if (error == -1)
+            return;
+        const QString path = model.Store.Root() + "KvNtO-clerk1/KvNtO-[New Memos]/" + Name(1) + ".KVN";
+        QVERIFY(fatal.Message.contains(path));
+        // Left in place: reading the folder again ends the same way until the file is removed.
+        QVERIFY(QFile::exists(path));
+    }
+
+    void checkingAppendsOnlyNewCompleteFiles() {
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[New Memos]"));
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(1), MemoBytes("clerk1", ""), kNow);
+        qint32 count = 0;
+        Retrieve(*folder, false, count);
+        QCOMPARE(count, 0);
+
+        // Two new memos arrive, and a third whose writer is still at work.
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(2), MemoBytes("clerk1", ""), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(3), MemoBytes("clerk1", ""), kNow);
+        const QByteArray whole = MemoBytes("clerk1", "", "in progress");
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(4), whole.left(whole.size() / 2), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(5), QByteArray(), kNow);
+        const clsMemos& memos = Retrieve(*folder, true, count);
+        QCOMPARE(count, 2);
+        QCOMPARE(memos.Count(), 3);
+        QCOMPARE(memos.Item(1)->FileName(), Name(1));
+        QCOMPARE(QSet<QString>({memos.Item(2)->FileName(), memos.Item(3)->FileName()}),
+                 QSet<QString>({Name(2), Name(3)}));
+        QVERIFY(!gbBusy);
+
+        count = 0;
+        Retrieve(*folder, true, count);
+        QCOMPARE(count, 0);
+
+        // Once written whole it is picked up by the next look.
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(4), whole, kNow);
+        Retrieve(*folder, true, count);
+        QCOMPARE(count, 1);
+        QCOMPARE(memos.Item(4)->FileName(), Name(4));
+        QCOMPARE(memos.Item(4)->Content(), QStringLiteral("in progress"));
+    }
+
+    void filesBeingWrittenDoNotCountTowardsFifty() {
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        const QByteArray whole = MemoBytes("clerk1", "", "text");
+        for (int i = 0; i < 50; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), whole, kNow);
+        for (int i = 100; i < 110; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), whole.chopped(3), kNow);
+        qint32 none = 0;
+        const clsMemos& memos = Retrieve(*folder, false, none);
+        QCOMPARE(memos.Count(), 50);
+        for (int i = 1; i <= 50; ++i)
+            QVERIFY(!memos.Item(i)->NeedDecode());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_model_retrieval)
+#include "tst_model_retrieval.moc"
