@@ -1,4 +1,6 @@
 #include "startup/ProgramErrorPresenter.h"
+#include "startup/clsUserInterface.h"
+#include "ui/dialogs/clsProgramUserInterface.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -6,8 +8,12 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     modErrorHandling::InstallProgramErrorPresenter();
-    std::fprintf(stderr, "Kelvanote %s: the store, settings and error reporting are built; the program's windows "
-                         "are not there yet, so there is nothing to show.\n",
+    modCommon::InstallProgramUserInterface();
+    std::fprintf(stderr,
+                 "Kelvanote %s: the store, settings, error reporting and dialogs are built; the start-up "
+                 "sequence and the main window are not there yet, so there is nothing to show.\n",
                  KELVANOTE_VERSION);
+    // The windows of the installed screen must go before the application object does.
+    SetUserInterface(nullptr);
     return 0;
 }

@@ -1,16 +1,21 @@
 #include "startup/ProgramErrorPresenter.h"
 
+#include "startup/frmMessage.h"
 #include "startup/modErrorHandling.h"
 
+#include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 
 namespace modErrorHandling {
 
 void InstallProgramErrorPresenter() {
-    // Until the message window exists, the message goes to standard error; HandleError then ends
-    // the process.
+    // Shows the message window; HandleError ends the process once it has been closed. Before the
+    // application object exists there is no window to show, so the message goes to standard error.
     SetErrorPresenter([](long, const QString&, const QString& sMessage) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            modCommon::ShowErrorMessage(sMessage);
+            return;
+        }
         const QString text = QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         std::fprintf(stderr, "Kelvanote - ERROR\n\n%s\n", qPrintable(text));
         std::fflush(stderr);

@@ -1,9 +1,11 @@
 #include "startup/clsApp.h"
 
 #include "startup/Settings.h"
+#include "startup/clsUserInterface.h"
 #include "store/Codepage.h"
 #include "store/StoreChecks.h"
 
+#include <QFileInfo>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +29,58 @@ QString LogonName() {
     return QString();
 }
 } // namespace
+
+bool clsApp::GetMemoStorageDirectory(const QString& sCommandLine) {
+    QString oldEntry;
+    QString candidate;
+    QString message;
+    if (!sCommandLine.isEmpty()) {
+        // The settings keep the directory for later starts, from wherever they are made.
+        candidate = QFileInfo(sCommandLine).isRelative() ? QFileInfo(sCommandLine).absoluteFilePath() : sCommandLine;
+        modCommon::CheckDirectory(candidate);
+        if (!modCommon::DoesDirectoryExist(candidate))
+            message = QStringLiteral(
+                "The directory/folder specified in the command line cannot be accessed currently and so will not be "
+                "used - Please enter the common directory/folder where all users are to store their memos - This "
+                "directory/folder needs to be accessible to all users of your group:");
+    } else {
+        oldEntry = GetRegEntryForMemoStorageDir();
+        if (!oldEntry.isEmpty()) {
+            candidate = oldEntry;
+            modCommon::CheckDirectory(candidate);
+            if (!modCommon::DoesDirectoryExist(candidate))
+                message = QStringLiteral(
+                    "The directory/folder for storing all users' memos cannot be accessed currently - Either the "
+                    "computer with this directory/folder is down, the file path to the directory/folder has been "
+                    "changed, or the directory/folder has been moved to another location - If the computer is down, "
+                    "press CANCEL and wait until the computer is back up - Otherwise, enter the new directory/folder "
+                    "location:");
+        } else {
+            message = QStringLiteral("Please enter the common directory/folder where all users are to store their "
+                                     "memos - This directory/folder needs to be accessible to all users of your "
+                                     "group:");
+        }
+    }
+    if (!message.isEmpty()) {
+        candidate = GetDirectoryFromUser(message, candidate);
+        if (candidate.isEmpty())
+            return false;
+    }
+    UpdateRegEntryForMemoStorageDir(oldEntry, candidate);
+    SetMemoStorageDirectory(candidate);
+    return true;
+}
+
+QString clsApp::GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory) {
+    const QString directory = UserInterface().GetDirectoryFromUser(sMessage, sDefaultDirectory);
+    if (!directory.isEmpty())
+        SetMemoStorageDirectory(directory);
+    return directory;
+}
+
+QString clsApp::LetUserSelectUser() {
+    return UserInterface().LetUserSelectUser();
+}
 
 QString clsApp::GetRegEntryForMemoStorageDir() {
     return modCommon::GetRegistryEntry(kMemoStorageDirectoryKey);

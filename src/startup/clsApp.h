@@ -10,6 +10,14 @@ public:
     QString MemoStorageDirectory() const { return msMemoStorageDirectory; }
     void SetMemoStorageDirectory(const QString& sDirectory) { msMemoStorageDirectory = sDirectory; }
 
+    // Settles the memo storage directory from the command line, the settings or the user; false
+    // when the user cancelled the choice.
+    bool GetMemoStorageDirectory(const QString& sCommandLine);
+    // Asks the user for a directory; a choice also becomes the memo storage directory.
+    QString GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory);
+    // The account the user chose or asked for; empty when cancelled.
+    QString LetUserSelectUser();
+
     QString GetRegEntryForMemoStorageDir();
     void UpdateRegEntryForMemoStorageDir(const QString& sOldEntry, const QString& sNewEntry);
     // The operating system's logon name, or empty when it cannot serve as a user ID.

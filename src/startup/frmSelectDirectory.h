@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/dialogs/modWindows.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+// Lets the user choose the memo storage directory.
+class frmSelectDirectory : public modWindows::clsKeyPreviewDialog {
+    Q_OBJECT
+public:
+    explicit frmSelectDirectory(QWidget* parent = nullptr);
+
+    void SetUpForm(const QString& sMessage, const QString& sDefaultDirectory);
+
+    // The accepted directory, ending with "/"; empty when the window was closed without a choice.
+    QString msDirectorySelected;
+
+    // The places a share is picked from: the file-system root, the home directory and the mounted
+    // network file systems.
+    static QStringList Places();
+
+public slots:
+    void cmdOK_Click();
+    void cmdHelp_Click();
+    void drvDrive_Change();
+
+protected:
+    bool PreviewKeyPress(QKeyEvent* event) override;
+
+private:
+    void PointDirectoryAt(const QString& sPlace);
+    void dirDirectory_Change();
+    void RefuseEntry(const QString& sMessage);
+
+    QString msLastDrive;
+    QLabel* lblMessage;
+    QLineEdit* txtSelectedDirectory;
+    QComboBox* drvDrive;
+    QTreeView* dirDirectory;
+    QFileSystemModel* mobjDirectories;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdHelp;
+};

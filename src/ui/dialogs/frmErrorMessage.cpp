@@ -1,0 +1,60 @@
+#include "ui/dialogs/frmErrorMessage.h"
+
+#include "startup/clsUserInterface.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using modWindows::TwipsToPixels;
+
+frmErrorMessage::frmErrorMessage(QWidget* parent)
+    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lstItems(new QListWidget(this)),
+      cmdOK(new QPushButton(tr("&OK"), this)) {
+    setObjectName(QStringLiteral("frmErrorMessage"));
+    setWindowTitle(modWindows::Caption(QStringLiteral("Error")));
+    modWindows::MakeFixedDialog(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lblMessage->setFixedWidth(TwipsToPixels(5400));
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    lstItems->setFixedSize(TwipsToPixels(5400), TwipsToPixels(2400));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setMinimumWidth(TwipsToPixels(1200));
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lblMessage);
+    layout->addWidget(lstItems);
+    layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
+}
+
+void frmErrorMessage::SetUpForm(const QString& sMessage, const QStringList& sItemList) {
+    lblMessage->setText(sMessage);
+    lstItems->addItems(sItemList);
+    cmdOK->setFocus();
+    adjustSize();
+    modWindows::CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+bool frmErrorMessage::PreviewKeyPress(QKeyEvent* event) {
+    if (!modWindows::IsEnter(event) && event->key() != Qt::Key_Escape)
+        return false;
+    accept();
+    return true;
+}
+
+void clsInfoMessage::AddItem(const QString& sItem) {
+    msItems << sItem;
+}
+
+void clsInfoMessage::DisplayMessage(const QString& sMessage) const {
+    frmErrorMessage window(modWindows::ModalParent());
+    window.SetUpForm(sMessage, msItems);
+    window.exec();
+}

@@ -1,0 +1,99 @@
+#include "ui/dialogs/frmSelectMoveToFolder.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsFolders.h"
+#include "model/clsUser.h"
+#include "startup/clsUserInterface.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using modWindows::TwipsToPixels;
+
+frmSelectMoveToFolder::frmSelectMoveToFolder(QWidget* parent)
+    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lstFolders(new QListWidget(this)),
+      cmdOK(new QPushButton(tr("&OK"), this)), cmdCancel(new QPushButton(tr("&Cancel"), this)) {
+    setObjectName(QStringLiteral("frmSelectMoveToFolder"));
+    setWindowTitle(modWindows::Caption(QStringLiteral("Select Folder To Move To")));
+    modWindows::MakeFixedDialog(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lstFolders->setObjectName(QStringLiteral("lstFolders"));
+    lstFolders->setFixedSize(TwipsToPixels(3600), TwipsToPixels(2700));
+    lstFolders->setSortingEnabled(false);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setEnabled(false);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* button : {cmdOK, cmdCancel}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(TwipsToPixels(1200));
+    }
+    connect(lstFolders, &QListWidget::itemClicked, this, [this] { cmdOK->setEnabled(true); });
+    connect(lstFolders, &QListWidget::itemDoubleClicked, this, &frmSelectMoveToFolder::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSelectMoveToFolder::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(lstFolders);
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lblMessage);
+    layout->addLayout(row);
+}
+
+void frmSelectMoveToFolder::SetUpForm(bool bOnlyOneMemo, const QString& sCurrentFolderName) {
+    lblMessage->setText(bOnlyOneMemo ? tr("Please select a folder to move the memo to:")
+                                     : tr("Please select a folder to move the selected memos to:"));
+    if (gobjUser) {
+        const clsFolders& folders = gobjUser->UsersFolders();
+        for (int i = 1; i <= folders.Count(); ++i) {
+            const QString& name = folders.Item(i)->Name();
+            if (name != kNewMemosFolder && name != kDraftMemosFolder && name != kTrashFolder &&
+                name != sCurrentFolderName)
+                lstFolders->addItem(name);
+        }
+    }
+    lstFolders->setFocus();
+    adjustSize();
+    modWindows::CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+void frmSelectMoveToFolder::cmdOK_Click() {
+    const QListWidgetItem* item = lstFolders->currentItem();
+    if (!item)
+        return;
+    msFormSelected = item->text();
+    accept();
+}
+
+bool frmSelectMoveToFolder::PreviewKeyPress(QKeyEvent* event) {
+    if (modWindows::IsEnter(event)) {
+        if (cmdOK->isEnabled())
+            cmdOK_Click();
+    } else if (event->key() == Qt::Key_Escape) {
+        reject();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace modCommon {
+QString GetMoveToFolder(bool bOnlyOneMemo, const QString& sCurrentFolderName) {
+    frmSelectMoveToFolder window(modWindows::ModalParent());
+    window.SetUpForm(bOnlyOneMemo, sCurrentFolderName);
+    window.exec();
+    return window.msFormSelected;
+}
+} // namespace modCommon

@@ -1,0 +1,159 @@
+#include "ui/dialogs/frmSelectUser.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsUsers.h"
+#include "startup/clsUserInterface.h"
+#include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/modHelp.h"
+#include "ui/dialogs/modListView.h"
+#include "ui/dialogs/modUsersList.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using modWindows::TwipsToPixels;
+
+frmSelectUser::frmSelectUser(QWidget* parent)
+    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lvUsers(new QTreeWidget(this)),
+      cmdOK(new QPushButton(tr("&OK"), this)), cmdCreateNewUser(new QPushButton(tr("Create &New Account"), this)),
+      cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
+    setObjectName(QStringLiteral("frmSelectUser"));
+    setWindowTitle(modWindows::Caption(QStringLiteral("Select Account")));
+    modWindows::MakeFixedDialog(this);
+    modWindows::SetBackground(this, QColor(0, 0, 128));
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    modWindows::MakeWhiteBold(lblMessage);
+    lvUsers->setObjectName(QStringLiteral("lvUsers"));
+    lvUsers->setFixedSize(TwipsToPixels(6100), TwipsToPixels(3000));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setEnabled(false);
+    cmdCreateNewUser->setObjectName(QStringLiteral("cmdCreateNewUser"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(TwipsToPixels(2200));
+    }
+    connect(cmdOK, &QPushButton::clicked, this, &frmSelectUser::cmdOK_Click);
+    connect(cmdCreateNewUser, &QPushButton::clicked, this, &frmSelectUser::cmdCreateNewUser_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectUser::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmSelectUser::cmdHelp_Click);
+
+    auto* events = new clsListViewEvents(lvUsers);
+    connect(events, &clsListViewEvents::MouseUp, this, [](double y) { modCommon::StdListViewMouseUp(y); });
+    connect(events, &clsListViewEvents::Click, this,
+            [this] { cmdOK->setEnabled(modCommon::StdListViewClick(lvUsers)); });
+    connect(events, &clsListViewEvents::KeyUp, this, [this](int key) {
+        if (modCommon::StdListViewKeyUp(lvUsers, key))
+            cmdOK->setEnabled(true);
+    });
+    connect(events, &clsListViewEvents::DblClick, this, [this] {
+        if (cmdOK->isEnabled())
+            cmdOK_Click();
+    });
+    connect(events, &clsListViewEvents::ColumnClick, this,
+            [this](int column) { modCommon::StdListViewColClick(lvUsers, column, mbUsersSorted, false); });
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(lvUsers);
+    row->addSpacing(TwipsToPixels(240));
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    layout->setSpacing(TwipsToPixels(240));
+    layout->addWidget(lblMessage);
+    layout->addLayout(row);
+    lblMessage->setFixedWidth(lvUsers->width() + TwipsToPixels(240) + TwipsToPixels(2200));
+}
+
+void frmSelectUser::SetUpForm() {
+    lblMessage->setText(tr("Please select your account from the list of user accounts - if this is your first time "
+                           "using Kelvanote as part of this user group and you have not been set up by someone "
+                           "else, click 'Create New Account':"));
+    modCommon::LoadUsers(lvUsers);
+    lvUsers->setFocus();
+    adjustSize();
+    modWindows::CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+void frmSelectUser::cmdOK_Click() {
+    const clsUser* user = gobjUsers ? gobjUsers->Item(modCommon::ItemKey(modCommon::DropHighlight(lvUsers))) : nullptr;
+    if (!user)
+        return;
+    QString password;
+    if (!modCommon::ShowInputBox(
+            password, tr("Please enter the password for the account:"), tr("Password"), tr("Enter Password"),
+            clsTextRules{QStringLiteral("Password"), 250, false, true, true, true, true, true, true, true, true, true},
+            true, QString()))
+        return;
+    if (!user->CheckPassword(password)) {
+        modCommon::ShowInfoMessage(tr("You have entered the wrong password"));
+        return;
+    }
+    Choose(user->UserID());
+}
+
+void frmSelectUser::cmdCreateNewUser_Click() {
+    QString userID;
+    if (!modCommon::ShowInputBox(userID, tr("Please enter a unique User ID for the account:"), tr("User ID"),
+                                 tr("Create New Account"),
+                                 clsTextRules{QStringLiteral("User ID"), 20, false, true, true, false, true, true,
+                                              false, false, false, false},
+                                 false, QString()))
+        return;
+    if (gobjUsers && gobjUsers->Item(userID)) {
+        modCommon::ShowInfoMessage(tr("There is already an account with that User ID set up"));
+        return;
+    }
+    Choose(userID);
+}
+
+void frmSelectUser::Choose(const QString& sUserID) {
+    msUserID = sUserID;
+    mbCancelPressed = false;
+    mbClosing = true;
+    accept();
+}
+
+void frmSelectUser::cmdCancel_Click() {
+    mbCancelPressed = true;
+    mbClosing = true;
+    reject();
+}
+
+void frmSelectUser::cmdHelp_Click() {
+    modCommon::ShowHelp(QStringLiteral("HelpAcc.HTM"));
+}
+
+void frmSelectUser::closeEvent(QCloseEvent* event) {
+    if (!mbClosing)
+        cmdCancel_Click();
+    QDialog::closeEvent(event);
+}
+
+bool frmSelectUser::PreviewKeyPress(QKeyEvent* event) {
+    if (modWindows::IsEnter(event)) {
+        if (cmdOK->isEnabled())
+            cmdOK_Click();
+    } else if (event->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+    } else if (event->key() == Qt::Key_F1) {
+        cmdHelp_Click();
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,161 @@
+#include "ui/dialogs/frmUpdateUserInfo.h"
+
+#include "startup/clsUserInterface.h"
+#include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/modHelp.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using modWindows::TwipsToPixels;
+
+namespace {
+// Name, length, empty, letters, digits, brackets, hyphens, underscores, spaces, apostrophes,
+// ampersands, other.
+const clsTextRules kFullNameRules{
+    QStringLiteral("Full Name"), 40, false, true, true, false, true, false, true, true, true, false};
+const clsTextRules kTelephoneRules{
+    QStringLiteral("Telephone Number"), 30, true, true, true, true, true, false, true, false, true, false};
+const clsTextRules kPasswordRules{
+    QStringLiteral("Password"), 20, false, true, true, true, true, true, true, true, true, false};
+
+QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
+    auto* label = new QLabel(sText, parent);
+    label->setObjectName(sName);
+    label->setTextFormat(Qt::PlainText);
+    modWindows::MakeWhiteBold(label);
+    return label;
+}
+
+QLineEdit* MakeBox(QWidget* parent, const QString& sName) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(sName);
+    box->setFixedWidth(TwipsToPixels(3600));
+    return box;
+}
+} // namespace
+
+frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
+    : clsKeyPreviewDialog(parent), lblMessage(MakeLabel(this, QStringLiteral("lblMessage"), QString())),
+      lblUserID(MakeLabel(this, QStringLiteral("lblUserID"), tr("User ID"))), lblActualUserID(new QLabel(this)),
+      lblFullName(MakeLabel(this, QStringLiteral("lblFullName"), tr("Full Name"))),
+      lblTelephoneNumber(MakeLabel(this, QStringLiteral("lblTelephoneNumber"), tr("Telephone Number"))),
+      lblPassword(MakeLabel(this, QStringLiteral("lblPassword"), tr("Password"))),
+      txtFullName(MakeBox(this, QStringLiteral("txtFullName"))),
+      txtTelephoneNumber(MakeBox(this, QStringLiteral("txtTelephoneNumber"))),
+      txtPassword(MakeBox(this, QStringLiteral("txtPassword"))), cmdOK(new QPushButton(tr("&OK"), this)),
+      cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
+    setObjectName(QStringLiteral("frmUpdateUserInfo"));
+    setWindowTitle(modWindows::Caption(QStringLiteral("User Details")));
+    modWindows::MakeFixedDialog(this);
+    modWindows::SetBackground(this, QColor(0, 0, 128));
+    lblMessage->setWordWrap(true);
+    lblActualUserID->setObjectName(QStringLiteral("lblActualUserID"));
+    lblActualUserID->setTextFormat(Qt::PlainText);
+    lblActualUserID->setFrameShape(QFrame::Panel);
+    lblActualUserID->setFrameShadow(QFrame::Sunken);
+    lblActualUserID->setFixedWidth(TwipsToPixels(3600));
+    modWindows::SetBackground(lblActualUserID, QColor(192, 192, 192));
+    modWindows::HideCharacters(txtPassword);
+
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(TwipsToPixels(1400));
+    }
+    connect(cmdOK, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdHelp_Click);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(TwipsToPixels(150));
+    fields->setHorizontalSpacing(TwipsToPixels(180));
+    fields->addWidget(lblUserID, 0, 0, Qt::AlignRight);
+    fields->addWidget(lblActualUserID, 0, 1);
+    fields->addWidget(lblFullName, 1, 0, Qt::AlignRight);
+    fields->addWidget(txtFullName, 1, 1);
+    fields->addWidget(lblTelephoneNumber, 2, 0, Qt::AlignRight);
+    fields->addWidget(txtTelephoneNumber, 2, 1);
+    fields->addWidget(lblPassword, 3, 0, Qt::AlignRight);
+    fields->addWidget(txtPassword, 3, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addLayout(fields);
+    row->addSpacing(TwipsToPixels(360));
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    layout->setSpacing(TwipsToPixels(240));
+    layout->addWidget(lblMessage);
+    layout->addLayout(row);
+}
+
+void frmUpdateUserInfo::SetUpForm(const QString& sMessage, const QString& sUserID, const QString& sFullName,
+                                  const QString& sTelephoneNumber, bool bFirstTime) {
+    lblMessage->setText(sMessage);
+    lblActualUserID->setText(sUserID);
+    txtFullName->setText(sFullName);
+    txtTelephoneNumber->setText(sTelephoneNumber);
+    txtPassword->clear();
+    mbFirstTime = bFirstTime;
+    txtFullName->setFocus();
+    adjustSize();
+    modWindows::CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+void frmUpdateUserInfo::cmdOK_Click() {
+    if (!modCommon::ValidateTextBox(txtFullName, kFullNameRules) ||
+        !modCommon::ValidateTextBox(txtTelephoneNumber, kTelephoneRules))
+        return;
+    // Updating the own details with the password box left blank keeps the password.
+    const bool keepPassword = !mbFirstTime && txtPassword->text().trimmed().isEmpty();
+    if (!keepPassword && !modCommon::ValidateTextBox(txtPassword, kPasswordRules))
+        return;
+    msFullName = txtFullName->text();
+    msTelephoneNumber = txtTelephoneNumber->text();
+    msPassword = keepPassword ? QString() : txtPassword->text();
+    mbCancelPressed = false;
+    mbClosing = true;
+    accept();
+}
+
+void frmUpdateUserInfo::cmdCancel_Click() {
+    mbCancelPressed = true;
+    mbClosing = true;
+    reject();
+}
+
+void frmUpdateUserInfo::cmdHelp_Click() {
+    modCommon::ShowHelp(QStringLiteral("HelpUser.HTM"));
+}
+
+void frmUpdateUserInfo::closeEvent(QCloseEvent* event) {
+    if (!mbClosing)
+        cmdCancel_Click();
+    QDialog::closeEvent(event);
+}
+
+bool frmUpdateUserInfo::PreviewKeyPress(QKeyEvent* event) {
+    if (modWindows::IsEnter(event))
+        cmdOK_Click();
+    else if (event->key() == Qt::Key_Escape)
+        cmdCancel_Click();
+    else if (event->key() == Qt::Key_F1)
+        cmdHelp_Click();
+    else
+        return false;
+    return true;
+}

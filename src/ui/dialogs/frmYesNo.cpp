@@ -1,0 +1,80 @@
+#include "ui/dialogs/frmYesNo.h"
+
+#include "startup/clsUserInterface.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using modWindows::TwipsToPixels;
+
+frmYesNo::frmYesNo(QWidget* parent)
+    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), cmdYes(new QPushButton(tr("&Yes"), this)),
+      cmdNo(new QPushButton(tr("&No"), this)) {
+    setObjectName(QStringLiteral("frmYesNo"));
+    setWindowTitle(modWindows::Caption(QString()));
+    modWindows::MakeFixedDialog(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lblMessage->setFixedWidth(TwipsToPixels(5400));
+    cmdYes->setObjectName(QStringLiteral("cmdYes"));
+    cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    for (QPushButton* button : {cmdYes, cmdNo})
+        button->setMinimumWidth(TwipsToPixels(1200));
+    connect(cmdYes, &QPushButton::clicked, this, [this] {
+        mbCancelPressed = false;
+        mbYesPressed = true;
+        accept();
+    });
+    connect(cmdNo, &QPushButton::clicked, this, [this] {
+        mbCancelPressed = false;
+        mbYesPressed = false;
+        accept();
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdYes);
+    buttons->addWidget(cmdNo);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSpacing(TwipsToPixels(240));
+    layout->addWidget(lblMessage);
+    layout->addLayout(buttons);
+}
+
+void frmYesNo::SetUpForm(const QString& sMessage, const QString& sFormCaption, bool bYesIsDefault) {
+    lblMessage->setText(sMessage);
+    setWindowTitle(modWindows::Caption(sFormCaption));
+    mbCancelPressed = true;
+    // The default button comes first in the tab order and has the focus, so Enter presses it.
+    QPushButton* first = bYesIsDefault ? cmdYes : cmdNo;
+    QPushButton* second = bYesIsDefault ? cmdNo : cmdYes;
+    setTabOrder(first, second);
+    first->setDefault(true);
+    first->setFocus();
+    adjustSize();
+    modWindows::CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+bool frmYesNo::PreviewKeyPress(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+namespace modCommon {
+bool ShowYesNoBox(const QString& sMessage, const QString& sFormCaption, bool bYesIsDefault, bool bAnswerWhenClosed) {
+    ChangePointerToDefault();
+    frmYesNo window(modWindows::ModalParent());
+    window.SetUpForm(sMessage, sFormCaption, bYesIsDefault);
+    window.exec();
+    return window.mbCancelPressed ? bAnswerWhenClosed : window.mbYesPressed;
+}
+} // namespace modCommon

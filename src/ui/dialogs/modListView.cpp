@@ -1,0 +1,173 @@
+#include "ui/dialogs/modListView.h"
+
+#include "ui/dialogs/modWindows.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kDropHighlightRole = Qt::UserRole + 1;
+
+// One set of state for every list of the process.
+int giNextCellColumn = 1;
+double gfLastMouseUpY = 0;
+int giLastSortColumn = 0;
+
+void PaintRow(QTreeWidgetItem* item, bool bHighlighted) {
+    const QPalette palette = item->treeWidget()->palette();
+    for (int column = 0; column < item->columnCount() || column < item->treeWidget()->columnCount(); ++column) {
+        item->setBackground(column, bHighlighted ? palette.brush(QPalette::Active, QPalette::Highlight) : QBrush());
+        item->setForeground(column,
+                            bHighlighted ? palette.brush(QPalette::Active, QPalette::HighlightedText) : QBrush());
+    }
+    item->setData(0, kDropHighlightRole, bHighlighted ? QVariant(true) : QVariant());
+}
+} // namespace
+
+namespace modCommon {
+
+void PrepareListView(QTreeWidget* lv) {
+    lv->setRootIsDecorated(false);
+    lv->setItemsExpandable(false);
+    lv->setUniformRowHeights(true);
+    lv->setAllColumnsShowFocus(true);
+    lv->setSortingEnabled(false);
+    lv->setColumnCount(0);
+    QHeaderView* header = lv->header();
+    // Without these a column of width 0 would still show.
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    // Selected rows keep their colour when the list loses the focus.
+    QPalette palette = lv->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    lv->setPalette(palette);
+}
+
+int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment alignment) {
+    const int column = lv->columnCount();
+    lv->setColumnCount(column + 1);
+    QTreeWidgetItem* header = lv->headerItem();
+    header->setText(column, sText);
+    header->setTextAlignment(column, alignment | Qt::AlignVCenter);
+    lv->header()->resizeSection(column, modWindows::TwipsToPixels(iWidth));
+    lv->setColumnHidden(column, iWidth == 0);
+    return column + 1;
+}
+
+QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText) {
+    auto* item = new QTreeWidgetItem(lv); // the list owns its rows
+    item->setText(0, sText);
+    item->setData(0, kKeyRole, sKey);
+    giNextCellColumn = 1;
+    return item;
+}
+
+void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue) {
+    item->setText(giNextCellColumn, sValue);
+    ++giNextCellColumn;
+}
+
+void StdListViewMouseUp(double y) {
+    gfLastMouseUpY = y;
+}
+
+bool StdListViewClick(QTreeWidget* lv) {
+    // Inside the first column, whatever column was clicked, so a click anywhere on a row hits it.
+    const QPoint point(modWindows::TwipsToPixels(25), modWindows::TwipsToPixels(gfLastMouseUpY));
+    QTreeWidgetItem* item = lv->itemAt(point);
+    SetDropHighlight(lv, item);
+    if (!item)
+        return false;
+    item->setSelected(true);
+    return true;
+}
+
+bool StdListViewKeyUp(QTreeWidget* lv, int) {
+    QTreeWidgetItem* item = lv->currentItem();
+    if (lv->topLevelItemCount() == 0 || !item)
+        return false;
+    SetDropHighlight(lv, item);
+    item->setSelected(true);
+    return true;
+}
+
+void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore, bool bFirstColumnByFourth) {
+    const int sortColumn = bFirstColumnByFourth && iColumnIndex == 1 ? 4 : iColumnIndex;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (!bSortedBefore) {
+        bSortedBefore = true;
+        giLastSortColumn = sortColumn;
+    } else if (sortColumn == giLastSortColumn) {
+        order = lv->header()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        giLastSortColumn = sortColumn;
+    }
+    lv->sortByColumn(sortColumn - 1, order);
+}
+
+QTreeWidgetItem* DropHighlight(const QTreeWidget* lv) {
+    for (int row = 0; row < lv->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = lv->topLevelItem(row);
+        if (item->data(0, kDropHighlightRole).toBool())
+            return item;
+    }
+    return nullptr;
+}
+
+void SetDropHighlight(QTreeWidget* lv, QTreeWidgetItem* item) {
+    if (QTreeWidgetItem* previous = DropHighlight(lv); previous && previous != item)
+        PaintRow(previous, false);
+    if (item)
+        PaintRow(item, true);
+}
+
+QString ItemKey(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+QTreeWidgetItem* FindItemByKey(const QTreeWidget* lv, const QString& sKey) {
+    for (int row = 0; row < lv->topLevelItemCount(); ++row) {
+        if (ItemKey(lv->topLevelItem(row)) == sKey)
+            return lv->topLevelItem(row);
+    }
+    return nullptr;
+}
+
+int LastSortColumn() {
+    return giLastSortColumn;
+}
+
+void ResetListViewState() {
+    giNextCellColumn = 1;
+    gfLastMouseUpY = 0;
+    giLastSortColumn = 0;
+}
+
+} // namespace modCommon
+
+clsListViewEvents::clsListViewEvents(QTreeWidget* lv) : QObject(lv), mlvList(lv) {
+    lv->viewport()->installEventFilter(this);
+    lv->installEventFilter(this);
+    connect(lv->header(), &QHeaderView::sectionClicked, this,
+            [this](int logicalIndex) { emit ColumnClick(logicalIndex + 1); });
+}
+
+bool clsListViewEvents::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mlvList->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            emit MouseUp(modWindows::PixelsToTwips(static_cast<QMouseEvent*>(event)->position().y()));
+            emit Click();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            emit DblClick();
+        }
+    } else if (watched == mlvList && event->type() == QEvent::KeyRelease) {
+        emit KeyUp(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The common behaviour of the program's multi-column lists: filling, clicks, keys and sorting.
+namespace modCommon {
+
+// Gives a list the look and header behaviour every list of the program has.
+void PrepareListView(QTreeWidget* lv);
+// Appends a column; a width of 0 twips holds data without showing it. Returns its 1-based index.
+int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment alignment);
+// Appends a row; its further cells are filled by AddAnotherColumnValueToList in column order.
+QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText);
+void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue);
+
+void StdListViewMouseUp(double y);
+// The row under the last mouse release is highlighted; false when the release hit no row.
+bool StdListViewClick(QTreeWidget* lv);
+// The current row is highlighted; false for an empty list.
+bool StdListViewKeyUp(QTreeWidget* lv, int iKeyCode);
+// Sorts by the clicked column (1-based); a second click on the same column reverses the order.
+void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore, bool bFirstColumnByFourth);
+
+// The one row marked as current, shown in the selection colour even when the list has no focus.
+QTreeWidgetItem* DropHighlight(const QTreeWidget* lv);
+void SetDropHighlight(QTreeWidget* lv, QTreeWidgetItem* item);
+
+QString ItemKey(const QTreeWidgetItem* item);
+QTreeWidgetItem* FindItemByKey(const QTreeWidget* lv, const QString& sKey);
+
+// The column a list was last sorted by (1-based, 0 before any sort), shared by every list.
+int LastSortColumn();
+void ResetListViewState();
+
+} // namespace modCommon
+
+// Turns a list's mouse, key and header events into the events its window forwards to the
+// procedures above: mouse-up comes before the click it belongs to.
+class clsListViewEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit clsListViewEvents(QTreeWidget* lv);
+
+signals:
+    void MouseUp(double y);
+    void Click();
+    void DblClick();
+    void KeyUp(int iKeyCode);
+    void ColumnClick(int iColumnIndex);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidget* mlvList;
+};

@@ -1,0 +1,24 @@
+target_sources(kvgui PRIVATE
+    ui/dialogs/clsProgramUserInterface.cpp
+    ui/dialogs/frmErrorMessage.cpp
+    ui/dialogs/frmInputBox.cpp
+    ui/dialogs/frmSelectMoveToFolder.cpp
+    ui/dialogs/frmSelectUser.cpp
+    ui/dialogs/frmShowUsers.cpp
+    ui/dialogs/frmStatus.cpp
+    ui/dialogs/frmUpdateUserInfo.cpp
+    ui/dialogs/frmYesNo.cpp
+    ui/dialogs/modHelp.cpp
+    ui/dialogs/modListView.cpp
+    ui/dialogs/modUsersList.cpp
+    ui/dialogs/modWindows.cpp
+)
+
+# The help pages lie beside the program: copied beside the built executable, so a build tree
+# finds them, and installed beside it.
+set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM)
+list(TRANSFORM KELVANOTE_HELP_PAGES PREPEND ${PROJECT_SOURCE_DIR}/help/ OUTPUT_VARIABLE KELVANOTE_HELP_FILES)
+foreach(page ${KELVANOTE_HELP_FILES})
+    configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR} COPYONLY)
+endforeach()
+install(FILES ${KELVANOTE_HELP_FILES} DESTINATION bin)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/FakeUserInterface.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+// Runs act on the next modal window that opens. A watchdog rejects every dialog still open after
+// a few seconds, so a failed check ends the test instead of hanging it; Fired() tells it did.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QDialog*)> act, int iWatchdogMsecs = 5000);
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+    bool Acted() const { return mbActed; }
+    bool Fired() const { return mbFired; }
+
+private:
+    QTimer mPoll;
+    QTimer mWatchdog;
+    bool mbActed = false;
+    bool mbFired = false;
+};
+
+// Sends a key press to the widget with the focus in the window (or to the window itself).
+void PressKey(QWidget* window, Qt::Key key);
+
+template <class T> T* Child(QWidget* window, const QString& sName) {
+    return window->findChild<T*>(sName);
+}

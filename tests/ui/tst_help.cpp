@@ -1,0 +1,73 @@
+#include "UiTestSupport.h"
+#include "startup/frmSelectDirectory.h"
+#include "ui/dialogs/modHelp.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+const QString kNotInstalled = QStringLiteral("The help file for this screen has not been installed");
+}
+
+// Stands in for the web browser.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+class tst_Help : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesLieBesideTheProgram() {
+        for (const char* page : {"HelpMain.HTM", "HelpMSD.HTM", "HelpAcc.HTM", "HelpUser.HTM", "HelpNew.HTM",
+                                 "HelpOpen.HTM", "HelpOpts.HTM"}) {
+            QFile file(QStringLiteral(KELVANOTE_BIN_DIR "/") + QLatin1String(page));
+            QVERIFY2(file.open(QIODevice::ReadOnly), page);
+            const QByteArray html = file.readAll();
+            QVERIFY2(html.contains("<title>Kelvanote Help"), page);
+        }
+    }
+
+    void missingPage() {
+        FakeUserInterfaceScope ui;
+        modCommon::ShowHelp(QStringLiteral("HelpNothing.HTM"));
+        QCOMPARE(ui->InfoMessages, QStringList{kNotInstalled});
+    }
+
+    void noBrowserNamesThePage() {
+        // The test platform has no web browser to hand the page to.
+        FakeUserInterfaceScope ui;
+        modCommon::ShowHelp(QStringLiteral("HelpMSD.HTM"));
+        QCOMPARE(ui->InfoMessages,
+                 QStringList{QStringLiteral("For an unknown reason, Kelvanote was not able to open the following "
+                                            "Help file directly - However, it can also be opened directly from "
+                                            "Windows Explorer - So, to open Help, please open this file from "
+                                            "Windows Explorer:\r\n") +
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/HelpMSD.HTM")});
+    }
+
+    void f1OpensTheWindowsPage() {
+        FakeUserInterfaceScope ui;
+        Browser browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        frmSelectDirectory window;
+        window.SetUpForm(QStringLiteral("m"), QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PressKey(&window, Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(ui->InfoMessages.isEmpty());
+        QCOMPARE(browser.Opened,
+                 QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/HelpMSD.HTM")});
+        QVERIFY(window.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_Help)
+#include "tst_help.moc"

@@ -1,0 +1,166 @@
+#include "UiTestSupport.h"
+#include "ui/dialogs/modListView.h"
+#include "ui/dialogs/modWindows.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace modCommon;
+
+namespace {
+// Four columns, the fourth hidden (width 0): rows keyed k1..k3.
+void Fill(QTreeWidget* lv) {
+    PrepareListView(lv);
+    AddColumn(lv, QStringLiteral("Date"), 1500, Qt::AlignLeft);
+    AddColumn(lv, QStringLiteral("From"), 1500, Qt::AlignLeft);
+    AddColumn(lv, QStringLiteral("Subject"), 2000, Qt::AlignLeft);
+    AddColumn(lv, QStringLiteral("Sort Date"), 0, Qt::AlignLeft);
+    const QList<QStringList> rows{
+        {QStringLiteral("Mon 3"), QStringLiteral("carol"), QStringLiteral("b"), QStringLiteral("2001")},
+        {QStringLiteral("Tue 1"), QStringLiteral("alice"), QStringLiteral("c"), QStringLiteral("1999")},
+        {QStringLiteral("Sun 2"), QStringLiteral("bob"), QStringLiteral("a"), QStringLiteral("2000")},
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        QTreeWidgetItem* item = AddListItem(lv, QStringLiteral("k%1").arg(r + 1), rows[r][0]);
+        for (int c = 1; c < rows[r].size(); ++c)
+            AddAnotherColumnValueToList(item, rows[r][c]);
+    }
+}
+
+QStringList Keys(const QTreeWidget* lv) {
+    QStringList keys;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        keys << ItemKey(lv->topLevelItem(i));
+    return keys;
+}
+
+// A click as the list's window forwards it: the mouse-up position, then the click.
+bool ClickAt(QTreeWidget* lv, int y) {
+    StdListViewMouseUp(modWindows::PixelsToTwips(y));
+    return StdListViewClick(lv);
+}
+} // namespace
+
+class tst_ListView : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetListViewState(); }
+
+    void columnClicks_data() {
+        QTest::addColumn<bool>("firstByFourth");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QStringList>("orders"); // after each click: the keys, top to bottom
+        const QStringList byFromUp{"k2", "k3", "k1"};
+        const QStringList byFromDown{"k1", "k3", "k2"};
+        const QStringList byDateTextUp{"k1", "k3", "k2"};
+        const QStringList bySubjectUp{"k3", "k1", "k2"};
+        const QStringList byHiddenUp{"k2", "k3", "k1"};
+        const QStringList byHiddenDown{"k1", "k3", "k2"};
+        QTest::newRow("same header three times")
+            << false << QList<int>{2, 2, 2}
+            << QStringList{byFromUp.join(','), byFromDown.join(','), byFromUp.join(',')};
+        QTest::newRow("A, B, A each ascending")
+            << false << QList<int>{2, 3, 2}
+            << QStringList{byFromUp.join(','), bySubjectUp.join(','), byFromUp.join(',')};
+        QTest::newRow("first column by the hidden fourth")
+            << true << QList<int>{1, 1} << QStringList{byHiddenUp.join(','), byHiddenDown.join(',')};
+        QTest::newRow("first column as text without the switch")
+            << false << QList<int>{1} << QStringList{byDateTextUp.join(',')};
+    }
+    void columnClicks() {
+        QFETCH(bool, firstByFourth);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QStringList, orders);
+        QTreeWidget lv;
+        Fill(&lv);
+        bool sortedBefore = false;
+        for (int i = 0; i < clicks.size(); ++i) {
+            StdListViewColClick(&lv, clicks[i], sortedBefore, firstByFourth);
+            QCOMPARE(Keys(&lv).join(','), orders[i]);
+        }
+        QVERIFY(sortedBefore);
+    }
+
+    void firstClickInANewWindowSortsAscending() {
+        QTreeWidget memoList;
+        Fill(&memoList);
+        bool memoListSorted = false;
+        StdListViewColClick(&memoList, 2, memoListSorted, true);
+        QCOMPARE(LastSortColumn(), 2);
+        // Another list with its own flag: its first click on column 2 sorts ascending, the second descending.
+        QTreeWidget accounts;
+        Fill(&accounts);
+        bool accountsSorted = false;
+        StdListViewColClick(&accounts, 2, accountsSorted, false);
+        QCOMPARE(Keys(&accounts), (QStringList{"k2", "k3", "k1"}));
+        StdListViewColClick(&accounts, 2, accountsSorted, false);
+        QCOMPARE(Keys(&accounts), (QStringList{"k1", "k3", "k2"}));
+    }
+
+    void zeroWidthColumnIsHidden() {
+        QTreeWidget lv;
+        Fill(&lv);
+        QCOMPARE(lv.columnCount(), 4);
+        QVERIFY(lv.isColumnHidden(3));
+        QVERIFY(!lv.isColumnHidden(0));
+        QCOMPARE(lv.topLevelItem(0)->text(3), QStringLiteral("2001"));
+        QCOMPARE(lv.header()->sectionSize(1), modWindows::TwipsToPixels(1500));
+    }
+
+    void cellsGoToTheirColumnsWhateverTheRowBefore() {
+        QTreeWidget lv;
+        Fill(&lv);
+        QTreeWidgetItem* shortRow = AddListItem(&lv, QStringLiteral("k4"), QStringLiteral("one"));
+        AddAnotherColumnValueToList(shortRow, QStringLiteral("two"));
+        QTreeWidgetItem* row = AddListItem(&lv, QStringLiteral("k5"), QStringLiteral("1"));
+        for (const QString& value : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+            AddAnotherColumnValueToList(row, value);
+        QCOMPARE(row->text(1), QStringLiteral("2"));
+        QCOMPARE(row->text(2), QStringLiteral("3"));
+        QCOMPARE(row->text(3), QStringLiteral("4"));
+        QCOMPARE(FindItemByKey(&lv, QStringLiteral("k5")), row);
+    }
+
+    void clickHighlightsTheRowUnderThePointer() {
+        QTreeWidget lv;
+        Fill(&lv);
+        lv.resize(600, 300);
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        QTreeWidgetItem* second = lv.topLevelItem(1);
+        // A click on the third column of a row selects and highlights that row.
+        const QRect cell = lv.visualRect(lv.indexFromItem(second, 2));
+        QVERIFY(ClickAt(&lv, cell.center().y()));
+        QCOMPARE(DropHighlight(&lv), second);
+        QVERIFY(second->isSelected());
+        // The mark stays visible when the list has no focus.
+        const QPalette palette = lv.palette();
+        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
+                 palette.color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(second->background(2).color(), palette.color(QPalette::Active, QPalette::Highlight));
+        // Below the last row: nothing highlighted, the selected flags left alone.
+        const int below = lv.visualItemRect(lv.topLevelItem(2)).bottom() + 20;
+        QVERIFY(!ClickAt(&lv, below));
+        QCOMPARE(DropHighlight(&lv), nullptr);
+        QVERIFY(second->isSelected());
+        QCOMPARE(second->background(2).style(), Qt::NoBrush);
+    }
+
+    void keyReleaseHighlightsTheCurrentRow() {
+        QTreeWidget empty;
+        PrepareListView(&empty);
+        AddColumn(&empty, QStringLiteral("Name"), 1500, Qt::AlignLeft);
+        QVERIFY(!StdListViewKeyUp(&empty, Qt::Key_Down));
+        QTreeWidget lv;
+        Fill(&lv);
+        lv.setCurrentItem(lv.topLevelItem(2));
+        lv.clearSelection();
+        QVERIFY(StdListViewKeyUp(&lv, Qt::Key_Down));
+        QCOMPARE(DropHighlight(&lv), lv.topLevelItem(2));
+        QVERIFY(lv.topLevelItem(2)->isSelected());
+    }
+};
+
+QTEST_MAIN(tst_ListView)
+#include "tst_listview.moc"

@@ -1,0 +1,174 @@
+#include "UiTestSupport.h"
+#include "startup/ProgramErrorPresenter.h"
+#include "startup/frmMessage.h"
+#include "startup/frmSplash.h"
+#include "startup/modErrorHandling.h"
+#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/dialogs/modWindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <cstdio>
+
+using modWindows::TwipsToPixels;
+
+namespace {
+// Child process: a fatal error raised inside an event handler, with the program's own presenter.
+// It reports the window it saw on standard output and presses Enter there.
+int RunFatalErrorChild() {
+    modErrorHandling::InstallProgramErrorPresenter();
+    modCommon::InstallProgramUserInterface();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        const auto* box = window->findChild<QTextEdit*>(QStringLiteral("rtfMessage"));
+        std::printf("caption=%s\nmessage=%s\n", qPrintable(window->windowTitle()),
+                    qPrintable(box ? box->toPlainText() : QString()));
+        std::fflush(stdout);
+        PressKey(window, Qt::Key_Return);
+    });
+    poll.start(20);
+    QTimer::singleShot(0, [] {
+        modErrorHandling::HandleError(1035, QStringLiteral("clsData:LoadDataFromFile Method"), false, QString());
+        std::printf("ran on after the error\n");
+    });
+    QTimer::singleShot(10000, [] { std::printf("never shown\n"); });
+    return QApplication::exec();
+}
+} // namespace
+
+class tst_StartupWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void messageWindowCaptions() {
+        FakeUserInterfaceScope ui;
+        QString infoCaption;
+        {
+            ModalDriver driver([&](QDialog* d) {
+                infoCaption = d->windowTitle();
+                d->accept();
+            });
+            modCommon::ShowMessageWindow(QStringLiteral("Saved"));
+            QVERIFY(!driver.Fired());
+        }
+        QCOMPARE(infoCaption, QStringLiteral("Kelvanote - Information"));
+        QString errorCaption;
+        ModalDriver driver([&](QDialog* d) {
+            errorCaption = d->windowTitle();
+            d->accept();
+        });
+        modCommon::ShowErrorMessage(QStringLiteral("Broken"));
+        QCOMPARE(errorCaption, QStringLiteral("Kelvanote - ERROR"));
+    }
+
+    void messageIsPlainText() {
+        frmMessage window;
+        const QString message = QStringLiteral("<b>Subject</b> & <i>more</i>\r\nsecond line");
+        window.SetUpForm(message);
+        auto* box = Child<QTextEdit>(&window, QStringLiteral("rtfMessage"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("<b>Subject</b> & <i>more</i>\nsecond line"));
+        QVERIFY(box->isReadOnly());
+    }
+
+    void heightFollowsTheLines_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("boxTwips");
+        QTest::addColumn<int>("windowTwips");
+        QTest::newRow("one line") << QStringLiteral("Short") << 570 << 1470;
+        QTest::newRow("three lines") << QStringLiteral("one\r\ntwo\r\nthree") << 1110 << 2010;
+        QTest::newRow("trailing line break") << QStringLiteral("one\r\ntwo\r\n") << 1110 << 2010;
+        QTest::newRow("wrapped") << QStringLiteral("word ").repeated(200).trimmed() << -1 << -1;
+    }
+    void heightFollowsTheLines() {
+        QFETCH(QString, message);
+        QFETCH(int, boxTwips);
+        QFETCH(int, windowTwips);
+        frmMessage window;
+        window.SetUpForm(message);
+        auto* box = Child<QTextEdit>(&window, QStringLiteral("rtfMessage"));
+        if (boxTwips < 0) {
+            // A long line wraps at the box's width: more than one line, and the box holds them all.
+            QVERIFY(box->height() > TwipsToPixels(570));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+            return;
+        }
+        QCOMPARE(box->height(), TwipsToPixels(boxTwips));
+        QCOMPARE(window.height(), TwipsToPixels(windowTwips));
+    }
+
+    void heightRule() {
+        QCOMPARE(frmMessage::MessageBoxHeight(1), 570);
+        QCOMPARE(frmMessage::WindowHeight(1), 1470);
+        QCOMPARE(frmMessage::MessageBoxHeight(3), 1110);
+        QCOMPARE(frmMessage::WindowHeight(3), 2010);
+        QCOMPARE(frmMessage::WindowHeight(0), 1350);
+    }
+
+    void onlyEnterAndEscapeClose() {
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_F1, Qt::Key_Delete, Qt::Key_Backspace}) {
+            frmMessage window;
+            window.SetUpForm(QStringLiteral("Hello"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            PressKey(&window, key);
+            QVERIFY2(window.isVisible(), qPrintable(QKeySequence(key).toString()));
+        }
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            frmMessage window;
+            window.SetUpForm(QStringLiteral("Hello"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // The key reaches the window whichever control has the focus.
+            Child<QPushButton>(&window, QStringLiteral("cmdOK"))->setFocus();
+            PressKey(&window, key);
+            QVERIFY2(!window.isVisible(), qPrintable(QKeySequence(key).toString()));
+        }
+    }
+
+    void fatalErrorShowsTheMessageAndEndsTheProcess() {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fatal-error-child")});
+        QVERIFY(child.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), EXIT_FAILURE);
+        QVERIFY2(out.contains(QStringLiteral("caption=Kelvanote - ERROR\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("message=The following error has occurred:\n\n\"An incomplete memo")),
+                 qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("Error Number: 1035\n\nKelvanote will abort immediately")));
+        QVERIFY(!out.contains(QStringLiteral("ran on")));
+        QVERIFY(!out.contains(QStringLiteral("never shown")));
+    }
+
+    void splashVersionAndPause() {
+        QElapsedTimer clock;
+        clock.start();
+        frmSplash splash;
+        QCOMPARE(Child<QLabel>(&splash, QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.0.3"));
+        QVERIFY(!splash.mbPauseEnded);
+        splash.show();
+        QTRY_VERIFY_WITH_TIMEOUT(splash.mbPauseEnded, 5000);
+        QVERIFY(clock.elapsed() >= 1000);
+        QVERIFY(!splash.findChild<QTimer*>(QStringLiteral("Timer"))->isActive());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--fatal-error-child")
+        return RunFatalErrorChild();
+    tst_StartupWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startupwindows.moc"
