@@ -1,0 +1,111 @@
+#include "Floor.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace modFloor {
+namespace {
+
+char gBuffer[64 * 1024];
+
+long long ReadFile(const std::string& sPath) {
+    const int fd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    long long total = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, gBuffer, sizeof gBuffer)) > 0)
+        total += n;
+    ::close(fd);
+    return total;
+}
+
+bool IsDotName(const char* name) {
+    return name[0] == '.';
+}
+
+} // namespace
+
+long long ReadEveryFile(const std::string& sDir) {
+    DIR* dir = ::opendir(sDir.c_str());
+    if (!dir)
+        return 0;
+    long long total = 0;
+    std::string path = sDir;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type != DT_REG || IsDotName(e->d_name))
+            continue;
+        path.resize(sDir.size());
+        path += e->d_name;
+        total += ReadFile(path);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+long long ReadEveryAccount(const std::string& sRoot) {
+    DIR* dir = ::opendir(sRoot.c_str());
+    if (!dir)
+        return 0;
+    long long total = 0;
+    std::string path = sRoot;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type != DT_DIR || IsDotName(e->d_name))
+            continue;
+        path.resize(sRoot.size());
+        path += e->d_name;
+        path += "/UserInfo.KVN";
+        total += ReadFile(path);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+int ReadNewFiles(const std::string& sDir, const std::unordered_set<std::string>& known) {
+    DIR* dir = ::opendir(sDir.c_str());
+    if (!dir)
+        return 0;
+    int count = 0;
+    std::string path = sDir;
+    std::string name;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type != DT_REG || IsDotName(e->d_name))
+            continue;
+        name = e->d_name;
+        if (name.size() > 4)
+            name.resize(name.size() - 4);
+        if (known.count(name))
+            continue;
+        path.resize(sDir.size());
+        path += e->d_name;
+        ReadFile(path);
+        ++count;
+    }
+    ::closedir(dir);
+    return count;
+}
+
+long long TotalFileSize(const std::string& sDir) {
+    DIR* dir = ::opendir(sDir.c_str());
+    if (!dir)
+        return 0;
+    long long total = 0;
+    struct stat st {};
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_type == DT_REG && !IsDotName(e->d_name) && ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0)
+            total += st.st_size;
+    ::closedir(dir);
+    return total;
+}
+
+bool DeriveKey(const std::string& sPassword, const std::string& sSalt, int iIterations, std::string& sKey) {
+    sKey.assign(32, '\0');
+    return PKCS5_PBKDF2_HMAC(sPassword.data(), static_cast<int>(sPassword.size()),
+                             reinterpret_cast<const unsigned char*>(sSalt.data()), static_cast<int>(sSalt.size()),
+                             iIterations, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(sKey.data())) == 1;
+}
+
+} // namespace modFloor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <random>
+#include <vector>
+
+// Builds the benchmark stores through the program's own writer, so the files are exactly what the
+// program writes: memos dated by pinning the clock, accounts with password verifiers.
+namespace modStoreGenerator {
+
+inline const QString kPassword = QStringLiteral("Secret Pass 1");
+// Receives deliveries while a known "[New Memos]" is checked.
+inline const QString kNewMemosUser = QStringLiteral("newmemos");
+// Sends those deliveries; its account carries a verifier with the program's own iteration count.
+inline const QString kSender = QStringLiteral("sender");
+
+// The owner of the "[Read Memos]" folder of iMemos memos.
+QString ReaderID(int iMemos);
+
+// Points the program at a store root (an absolute directory ending with "/").
+void UseStore(const QString& sRoot);
+
+// A store with one reader per folder size, kNewMemosUser with iNewMemosKnown memos in
+// "[New Memos]" and kSender. Memo ages spread over 60 days, file sizes from 300 bytes to 12 KB.
+void GenerateMemoStore(const QString& sRoot, const std::vector<int>& folderSizes, int iNewMemosKnown);
+// A store of iAccounts accounts, each with its default folders.
+void GenerateAccountStore(const QString& sRoot, int iAccounts);
+
+// kSender sends iCount memos to kNewMemosUser now: saved in "[Sent Memos]", copied to "[New Memos]".
+void DeliverNewMemos(int iCount, std::mt19937& rng);
+
+} // namespace modStoreGenerator
