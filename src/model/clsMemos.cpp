@@ -1,22 +1,9 @@
 #include "model/clsMemos.h"
 
-#include "model/RecipientsList.h"
+#include "model/MemoRecord.h"
 #include "model/clsMemo.h"
 #include "startup/StartupGlobals.h"
-#include "store/StoreChecks.h"
 #include "store/clsData.h"
-
-namespace {
-
-// The flags of a memo file are the words "True" and "False"; anything else was not written by us.
-bool BooleanParameter(const clsData& data, const QString& sName) {
-    const QString value = data.GetParameter(sName);
-    if (value != QLatin1String("True") && value != QLatin1String("False"))
-        data.RaiseTamperedFileError();
-    return value == QLatin1String("True");
-}
-
-} // namespace
 
 clsMemos::clsMemos(clsFolder* objFolder) : mobjFolder(objFolder) {}
 clsMemos::~clsMemos() = default;
@@ -61,24 +48,9 @@ void clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
             noMemosPassedDateTest = passedBefore;
             continue;
         }
-        const QString from = file.GetParameter(QStringLiteral("From"));
-        const QString toUsers = file.GetParameter(QStringLiteral("To"));
-        // User IDs read from a file may later build paths (replies, read receipts).
-        const QStringList recipients = modCommon::ParseUserString(toUsers);
-        bool plainNames = modCommon::IsPlainName(from);
-        for (const QString& userID : recipients)
-            plainNames = plainNames && modCommon::IsPlainName(userID);
-        if (!plainNames)
-            file.RaiseTamperedFileError();
-        const bool ownMemo =
-            from.compare(gsUserID, Qt::CaseInsensitive) == 0 || recipients.contains(gsUserID, Qt::CaseInsensitive);
-        if (!ownMemo)
-            file.RaiseIllegalFileError();
-
-        clsMemo* memo =
-            Add(file.GetParameter(QStringLiteral("Content")), file.GetParameter(QStringLiteral("Subject")), fileName,
-                from, toUsers, file.GetFileDate(), BooleanParameter(file, QStringLiteral("ReadReceipt")),
-                BooleanParameter(file, QStringLiteral("Critical")), BooleanParameter(file, QStringLiteral("Draft")));
+        const MemoRecord record = modMemoRecord::ReadMemoRecord(file, gsUserID);
+        clsMemo* memo = Add(record.Content, record.Subject, fileName, record.From, record.ToUsers, file.GetFileDate(),
+                            record.ReadReceipt, record.Critical, record.Draft);
         memo->SetNeedDecode(!decode);
         if (bCheckingForNewMemos)
             ++lNoNewMemos;

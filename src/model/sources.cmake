@@ -1,5 +1,6 @@
 target_sources(kvcore PRIVATE
     model/KeyedCollection.h
+    model/MemoRecord.cpp
     model/ModelGlobals.cpp
     model/PasswordVerifier.cpp
     model/RecipientsList.cpp

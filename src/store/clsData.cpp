@@ -52,16 +52,17 @@ QString clsData::GetFolderName(const QString& sName, qint32 lOrderNo) {
     return kValidationText + sName;
 }
 
-QString clsData::RemoveValidationText(const QString& sName, const QString& sFullPath) {
-    if (sName.size() > kValidationText.size() && sName.startsWith(kValidationText))
-        return sName.mid(kValidationText.size());
-    HandleError(1000, Source("RemoveValidationText"), false, sFullPath);
+bool clsData::ParseUserDirectoryName(const QString& sName, QString& sUserID) {
+    if (sName.size() <= kValidationText.size() || !sName.startsWith(kValidationText))
+        return false;
+    sUserID = sName.mid(kValidationText.size());
+    return true;
 }
 
-QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo) {
-    if (sName.size() <= kValidationText.size() || !sName.startsWith(kValidationText))
-        HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
-    const QString rest = sName.mid(kValidationText.size());
+bool clsData::ParseFolderDirectoryName(const QString& sName, QString& sFolderName, qint32& lOrderNo) {
+    QString rest;
+    if (!ParseUserDirectoryName(sName, rest))
+        return false;
     qsizetype i = 0;
     while (i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128)
         ++i;
@@ -69,12 +70,36 @@ QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QStr
     bool ok = false;
     const qint32 number = digits.toInt(&ok);
     // Order numbers are positive and written without leading zeros; any other spelling is not ours.
-    const bool accepted =
-        ok && number > 0 && !digits.startsWith('0') && i < rest.size() && rest[i] == '-' && i + 1 < rest.size();
-    if (!accepted)
-        HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
+    if (!ok || number <= 0 || digits.startsWith('0') || i >= rest.size() || rest[i] != '-' || i + 1 >= rest.size())
+        return false;
     lOrderNo = number;
-    return rest.mid(i + 1);
+    sFolderName = rest.mid(i + 1);
+    return true;
+}
+
+bool clsData::IsDefaultFolderDirectoryName(const QString& sName) {
+    for (const QString& folder : kDefaultFolderNames)
+        if (sName == kValidationText + folder)
+            return true;
+    return false;
+}
+
+bool clsData::IsListedDirectory(const QString& sName) {
+    return !modStoreFiles::IsPassedOverDirectory(sName) && !sName.startsWith(kPassedOverPrefix);
+}
+
+QString clsData::RemoveValidationText(const QString& sName, const QString& sFullPath) {
+    QString userID;
+    if (!ParseUserDirectoryName(sName, userID))
+        HandleError(1000, Source("RemoveValidationText"), false, sFullPath);
+    return userID;
+}
+
+QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo) {
+    QString folderName;
+    if (!ParseFolderDirectoryName(sName, folderName, lOrderNo))
+        HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, sFullPath);
+    return folderName;
 }
 
 QString clsData::TakeOffFileExt(const QString& sFileName) {
@@ -286,8 +311,7 @@ QString clsData::GetFirstUserID() {
     msEntries.clear();
     msSeenUserIDs.clear();
     for (const DirEntry& e : entries)
-        if (e.EntryKind == DirEntry::Kind::Directory && !modStoreFiles::IsPassedOverDirectory(e.Name) &&
-            !e.Name.startsWith(kPassedOverPrefix))
+        if (e.EntryKind == DirEntry::Kind::Directory && IsListedDirectory(e.Name))
             msEntries.push_back(e.Name);
     mlCursor = 0;
     return GetNextUserID();
@@ -328,13 +352,8 @@ QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderInde
     if (const int err = modStoreFiles::ReadDirectory(userDir, entries))
         HandleSystemError(err, Source("GetFirstNonDefFolder"), userDir);
     for (const DirEntry& e : entries) {
-        if (e.EntryKind != DirEntry::Kind::Directory || modStoreFiles::IsPassedOverDirectory(e.Name) ||
-            e.Name.startsWith(kPassedOverPrefix))
-            continue;
-        bool isDefault = false;
-        for (const QString& folder : kDefaultFolderNames)
-            isDefault = isDefault || e.Name == kValidationText + folder;
-        if (isDefault)
+        if (e.EntryKind != DirEntry::Kind::Directory || !IsListedDirectory(e.Name) ||
+            IsDefaultFolderDirectoryName(e.Name))
             continue;
         qint32 orderNo = 0;
         const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);

@@ -50,6 +50,13 @@ public:
     static QString MemoFilePath(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                                 const QString& sFileName);
 
+    // The naming rules of the store's directories: true when the name is one the program makes.
+    static bool ParseUserDirectoryName(const QString& sName, QString& sUserID);
+    static bool ParseFolderDirectoryName(const QString& sName, QString& sFolderName, qint32& lOrderNo);
+    static bool IsDefaultFolderDirectoryName(const QString& sName);
+    // False for the directories that listings pass over ("KvNtX-", dot-directories, "lost+found").
+    static bool IsListedDirectory(const QString& sName);
+
     static inline const QString kValidationText = QStringLiteral("KvNtO-");
     static inline const QString kPassedOverPrefix = QStringLiteral("KvNtX-");
     static inline const QString kFileExt = QStringLiteral(".KVN");

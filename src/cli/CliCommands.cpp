@@ -1,0 +1,202 @@
+#include "cli/CliCommands.h"
+
+#include "cli/StoreAudit.h"
+#include "model/ModelGlobals.h"
+#include "model/RecipientsList.h"
+#include "model/clsFolder.h"
+#include "model/clsFolders.h"
+#include "model/clsMemo.h"
+#include "model/clsMemos.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
+#include "store/Codepage.h"
+#include "store/DateText.h"
+#include "store/StoreChecks.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace modCli {
+namespace {
+
+void Say(const QString& sText) {
+    std::fprintf(stderr, "%s\n", qPrintable(sText));
+}
+
+QTextStream& StandardInput() {
+    static QTextStream in(stdin);
+    return in;
+}
+
+QString ReadPassword(const Options& options) {
+    if (options.PasswordFile.isEmpty())
+        return StandardInput().readLine();
+    QFile file(options.PasswordFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readLine()).remove('\n').remove('\r');
+}
+
+// Loads the accounts of the store and signs the user in; nothing when that was refused (and said).
+clsUser* SignIn(const Options& options) {
+    QString store = options.Store;
+    if (!modCommon::CheckDirectory(store) || !modCommon::DoesDirectoryExist(store)) {
+        Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
+        return nullptr;
+    }
+    gobjApp = std::make_unique<clsApp>();
+    gobjApp->SetMemoStorageDirectory(store);
+    gobjUsers = std::make_unique<clsUsers>();
+    gobjUsers->GetUsers();
+    clsUser* user = gobjUsers->Item(options.UserID);
+    if (!user) {
+        Say(QStringLiteral("There is no account with the user ID ") + options.UserID);
+        return nullptr;
+    }
+    if (!user->CheckPassword(ReadPassword(options))) {
+        Say(QStringLiteral("You have entered the wrong password"));
+        return nullptr;
+    }
+    gsUserID = user->UserID();
+    gobjUser = user;
+    return user;
+}
+
+// The user's folders as the program knows them, without creating anything.
+void SetUpFoldersReadOnly(clsUser& user) {
+    auto folders = std::make_unique<clsFolders>();
+    for (const QString& name : {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
+        folders->Add(name, 0, 0);
+    folders->SetUpNonDefaultFolders(user.UserID());
+    user.SetUsersFolders(std::move(folders));
+}
+
+// Texts are stored with CR LF line ends.
+QString StoredText(QString sText) {
+    sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return sText.replace('\n', QStringLiteral("\r\n"));
+}
+
+QString Trimmed(QString sText) {
+    while (sText.endsWith(' '))
+        sText.chop(1);
+    return sText;
+}
+
+} // namespace
+
+int Send(const Options& options) {
+    if (!SignIn(options))
+        return kRefused;
+    const QString subject = Trimmed(options.Subject);
+    if (subject.size() > 200) {
+        Say(QStringLiteral("You have entered too many characters for the Subject as it is limited to 200 characters "
+                           "and you have entered %1 characters - Please re-enter the Subject")
+                .arg(subject.size()));
+        return kUsage;
+    }
+    if (subject.isEmpty()) {
+        Say(QStringLiteral("You have to enter a value for the Subject"));
+        return kUsage;
+    }
+    const QString content = StoredText(StandardInput().readAll());
+    if (content.size() > 65535) {
+        Say(QStringLiteral("The memo is too long: it holds %1 characters and may hold 65535").arg(content.size()));
+        return kUsage;
+    }
+    if (!modCodepage::CanEncode(subject) || !modCodepage::CanEncode(content)) {
+        Say(QStringLiteral("The memo holds characters that Kelvanote cannot store - Please remove them"));
+        return kUsage;
+    }
+    QList<clsUser*> recipients;
+    for (const QString& userID : options.To) {
+        clsUser* recipient = gobjUsers->Item(userID);
+        if (!recipient) {
+            Say(QStringLiteral("There is no account with the user ID ") + userID);
+            return kRefused;
+        }
+        recipients.append(recipient);
+    }
+    if (recipients.isEmpty()) {
+        Say(QStringLiteral("No users have been selected to send the memo to - please select one or more users "
+                           "from the \"To\" list"));
+        return kUsage;
+    }
+
+    QString toUsers;
+    for (const clsUser* recipient : recipients)
+        toUsers += modCommon::CreateUserStringFromUserID(recipient->UserID());
+    clsMemo memo;
+    memo.SetContent(content);
+    memo.SetSubject(subject);
+    memo.SetCritical(options.Critical);
+    memo.SetReadReceipt(options.ReadReceipt);
+    memo.SetDraft(false);
+    memo.SetFrom(gsUserID);
+    memo.SetToUsers(toUsers);
+    memo.SaveMemo(QString(), QString());
+
+    QStringList notReceived;
+    for (const clsUser* recipient : recipients)
+        if (!memo.CopyMemo(recipient->UserID(), kNewMemosFolder))
+            notReceived.append(recipient->FullName());
+    if (!notReceived.isEmpty())
+        Say(QStringLiteral("The following user accounts did not receive your memo as either the disk was full or "
+                           "they do not exist anymore:\n") +
+            notReceived.join('\n'));
+    std::printf("%s\n", qPrintable(memo.FileName()));
+    return kOk;
+}
+
+int List(const Options& options) {
+    clsUser* user = SignIn(options);
+    if (!user)
+        return kRefused;
+    SetUpFoldersReadOnly(*user);
+    clsFolder* folder = user->UsersFolders().Item(options.Folder);
+    if (!folder) {
+        Say(QStringLiteral("There is no folder called '") + options.Folder + '\'');
+        return kUsage;
+    }
+    clsMemos& memos = folder->RefreshMemos();
+    std::vector<clsMemo*> rows;
+    for (int i = 1; i <= memos.Count(); ++i)
+        rows.push_back(memos.Item(i));
+    std::stable_sort(rows.begin(), rows.end(), [](clsMemo* a, clsMemo* b) {
+        return modDateText::ParseDateText(a->MemoDate()) > modDateText::ParseDateText(b->MemoDate());
+    });
+    const bool outgoing = folder->Name() == kSentMemosFolder || folder->Name() == kDraftMemosFolder;
+    for (clsMemo* memo : rows)
+        std::printf("%s\t%s\t%s\n", qPrintable(memo->MemoDate()),
+                    qPrintable(outgoing ? memo->ToUsersExpanded() : memo->FromExpanded()), qPrintable(memo->Subject()));
+    return kOk;
+}
+
+int Check(const Options& options) {
+    clsUser* user = SignIn(options);
+    if (!user)
+        return kRefused;
+    SetUpFoldersReadOnly(*user);
+    const qint32 found = user->UsersFolders().Item(kNewMemosFolder)->CheckForNewMessages();
+    const QString memos = found == 1 ? QStringLiteral("1 new memo") : QString::number(found) + " new memos";
+    std::printf("You have received %s\n", qPrintable(memos));
+    return kOk;
+}
+
+int CheckStore(const Options& options) {
+    QString store = options.Store;
+    if (!modCommon::CheckDirectory(store) || !modCommon::DoesDirectoryExist(store)) {
+        Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
+        return kUsage;
+    }
+    const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store);
+    for (const StoreFinding& finding : findings)
+        std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(finding)));
+    return findings.empty() ? kOk : kFindings;
+}
+
+} // namespace modCli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The commands of kelvanote-cli. Each returns the process's exit status.
+namespace modCli {
+
+enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4 };
+
+struct Options {
+    QString Store; // ends with "/"
+    QString UserID;
+    QString PasswordFile; // empty: the first line of standard input
+    QStringList To;
+    QString Subject;
+    QString Folder = QStringLiteral("[New Memos]");
+    bool Critical = false;
+    bool ReadReceipt = false;
+};
+
+int Send(const Options& options);
+int List(const Options& options);
+int Check(const Options& options);
+int CheckStore(const Options& options);
+
+} // namespace modCli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// Walks a whole memo storage directory and lists every entry and file at which the program would
+// stop, without stopping at the first and without changing anything.
+struct StoreFinding {
+    long Number = 0;
+    QString Path;
+    QString Note; // empty, or why the entry may still be all right (a writer at work)
+};
+
+namespace modStoreAudit {
+// sRoot ends with "/". Points gobjApp at it and leaves gsUserID empty afterwards.
+std::vector<StoreFinding> AuditStore(const QString& sRoot);
+QString FormatFinding(const StoreFinding& finding);
+} // namespace modStoreAudit

@@ -1,0 +1,100 @@
+#include "cli/CliCommands.h"
+#include "startup/modErrorHandling.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+const char kHelp[] = R"(Usage: kelvanote-cli COMMAND STORE [options]
+
+Commands:
+  send STORE --user ID --to ID[,ID...] --subject TEXT [--critical] [--read-receipt]
+        Sends a memo. Its text is read from standard input.
+  list STORE --user ID [--folder NAME]
+        Lists a folder (default "[New Memos]"): date, sender or recipients, subject.
+  check STORE --user ID
+        Looks for new memos once and says how many there are.
+  check-store STORE
+        Walks the whole memo storage directory and prints, one line each, the error number and
+        full path of every entry and file at which Kelvanote would stop. Changes nothing.
+        Exit status 0 when the store is clean, 1 when anything was found.
+
+Options:
+  --password-file FILE   Read the password from the first line of FILE. Without it, the
+                         password is the first line of standard input (before a memo's text).
+  --help                 Show this text.
+
+The password is never taken from the command line. Messages go to standard error.
+Exit status: 0 done, 1 findings (check-store), 2 bad usage, 3 refused (account or password),
+4 the store is damaged or a file operation failed.
+)";
+
+std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand) {
+    if (args.size() < 2)
+        return std::nullopt;
+    sCommand = args[0];
+    modCli::Options options;
+    options.Store = args[1];
+    for (int i = 2; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--critical"))
+            options.Critical = true;
+        else if (arg == QLatin1String("--read-receipt"))
+            options.ReadReceipt = true;
+        else if (!hasValue)
+            return std::nullopt;
+        else if (arg == QLatin1String("--user"))
+            options.UserID = args[++i];
+        else if (arg == QLatin1String("--to"))
+            options.To += args[++i].split(',', Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--subject"))
+            options.Subject = args[++i];
+        else if (arg == QLatin1String("--folder"))
+            options.Folder = args[++i];
+        else if (arg == QLatin1String("--password-file"))
+            options.PasswordFile = args[++i];
+        else
+            return std::nullopt;
+    }
+    if (sCommand != QLatin1String("check-store") && options.UserID.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kHelp, stdout);
+        return modCli::kOk;
+    }
+    // A damaged store or a failed file operation: the program's own message, then a non-zero exit.
+    modErrorHandling::SetErrorPresenter([](long, const QString&, const QString& sMessage) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
+        std::fflush(stderr);
+        std::_Exit(modCli::kFatal);
+    });
+    QString command;
+    const auto options = Parse(args, command);
+    if (!options) {
+        std::fputs(kHelp, stderr);
+        return modCli::kUsage;
+    }
+    if (command == QLatin1String("send"))
+        return modCli::Send(*options);
+    if (command == QLatin1String("list"))
+        return modCli::List(*options);
+    if (command == QLatin1String("check"))
+        return modCli::Check(*options);
+    if (command == QLatin1String("check-store"))
+        return modCli::CheckStore(*options);
+    std::fputs(kHelp, stderr);
+    return modCli::kUsage;
+}

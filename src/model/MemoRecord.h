@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class clsData;
+
+// The memo record of a memo file that has been read, checked as every reader of the current
+// user's folders checks it.
+struct MemoRecord {
+    QString Content;
+    QString Subject;
+    QString From;
+    QString ToUsers;
+    QStringList Recipients;
+    bool ReadReceipt = false;
+    bool Critical = false;
+    bool Draft = false;
+};
+
+namespace modMemoRecord {
+// Takes the record's parameters out of a file read by `file`. Ends the program with 1010 when a
+// parameter is missing, a flag is not "True" or "False", or a user ID could not serve in a path,
+// and with 1030 when the memo was neither sent to nor by sOwnerUserID.
+MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID);
+} // namespace modMemoRecord
