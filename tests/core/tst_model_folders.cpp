@@ -1,6 +1,6 @@
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
-#include "tst_model_fixture.h"
+#include "support/ModelFixture.h"
 
 #include <QTest>
 

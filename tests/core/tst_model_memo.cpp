@@ -2,7 +2,7 @@
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
 #include "model/clsRaiseMemoEvents.h"
-#include "tst_model_fixture.h"
+#include "support/ModelFixture.h"
 
 #include <QFileInfo>
 #include <QTest>
