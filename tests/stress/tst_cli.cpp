@@ -1,0 +1,182 @@
+// kelvanote-cli end to end: the built binary against stores made by the program's own writer.
+#include "support/ModelFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct CliResult {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+CliResult RunCli(const QStringList& args, const QByteArray& input = QByteArray()) {
+    QProcess cli;
+    cli.start(QStringLiteral(KELVANOTE_CLI), args);
+    cli.write(input);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(30000))
+        return {};
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+}
+
+QString Dir(const QString& sUserID, const QString& sFolder) {
+    return QStringLiteral("KvNtO-") + sUserID + QStringLiteral("/KvNtO-") + sFolder + '/';
+}
+
+// Every path below the store with its size, to show that a command changed nothing.
+QStringList Snapshot(const StoreFixture& store, const QString& sRelative = QString()) {
+    QStringList all;
+    for (const QString& name : store.List(sRelative)) {
+        const QString path = sRelative + name;
+        const QFileInfo info(store.Root() + path);
+        all << path + ' ' + QString::number(info.isDir() ? -1 : info.size());
+        if (info.isDir())
+            all << Snapshot(store, path + '/');
+    }
+    return all;
+}
+
+} // namespace
+
+class tst_Cli : public QObject {
+    Q_OBJECT
+private slots:
+    void helpNamesEveryCommand() {
+        const CliResult help = RunCli({"--help"});
+        QCOMPARE(help.ExitCode, 0);
+        for (const char* command : {"send", "list", "check", "check-store", "--password-file"})
+            QVERIFY2(help.Out.contains(QLatin1String(command)), command);
+        QCOMPARE(RunCli({"send"}).ExitCode, 2);
+        QCOMPARE(RunCli({"list", "/tmp"}).ExitCode, 2); // no user
+    }
+
+    void sendListAndCheck() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        model.MakeAccount("carol", "Carol King");
+        const QString root = model.Store.Root();
+
+        const CliResult sent =
+            RunCli({"send", root, "--user", "ALICE", "--to", "bob,carol", "--subject", "Lunch", "--critical"},
+                   "secret\nline one\nline two\n");
+        QCOMPARE(sent.ExitCode, 0);
+        const QString name = sent.Out.trimmed();
+        QVERIFY(name.startsWith(QStringLiteral("alice-")));
+        const QByteArray own = model.Store.ReadFile(Dir("alice", "[Sent Memos]") + name + ".KVN");
+        QVERIFY(!own.isEmpty());
+        QCOMPARE(model.Store.ReadFile(Dir("bob", "[New Memos]") + name + ".KVN"), own);
+        QCOMPARE(model.Store.ReadFile(Dir("carol", "[New Memos]") + name + ".KVN"), own);
+
+        const QString passwordFile = root + "bob-password.txt";
+        model.Store.WriteFile("bob-password.txt", "SECRET\n");
+        const CliResult list = RunCli({"list", root, "--user", "bob", "--password-file", passwordFile});
+        QCOMPARE(list.ExitCode, 0);
+        QVERIFY2(list.Out.contains(QStringLiteral("\tAlice Smith\tLunch\n")), qPrintable(list.Out));
+        const CliResult outgoing = RunCli({"list", root, "--user", "alice", "--folder", "[Sent Memos]"}, "secret\n");
+        QVERIFY2(outgoing.Out.contains(QStringLiteral("\tBob Jones, Carol King\tLunch\n")), qPrintable(outgoing.Out));
+
+        const CliResult check = RunCli({"check", root, "--user", "carol"}, "secret\n");
+        QCOMPARE(check.ExitCode, 0);
+        QCOMPARE(check.Out, QStringLiteral("You have received 1 new memo\n"));
+        const CliResult none = RunCli({"check", root, "--user", "alice"}, "secret\n");
+        QCOMPARE(none.Out, QStringLiteral("You have received 0 new memos\n"));
+    }
+
+    void refusedSendsWriteNothing_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << QStringList{"--to", "bob", "--subject", "s"} << QByteArray("nope\nx") << 3
+                                        << "You have entered the wrong password";
+        QTest::newRow("unknown recipient") << QStringList{"--to", "zed", "--subject", "s"} << QByteArray("secret\nx")
+                                           << 3 << "There is no account with the user ID zed";
+        QTest::newRow("no recipients") << QStringList{"--subject", "s"} << QByteArray("secret\nx") << 2
+                                       << "No users have been selected to send the memo to";
+        QTest::newRow("empty subject") << QStringList{"--to", "bob", "--subject", "  "} << QByteArray("secret\nx") << 2
+                                       << "You have to enter a value for the Subject";
+        QTest::newRow("long subject") << QStringList{"--to", "bob", "--subject", QString(201, 's')}
+                                      << QByteArray("secret\nx") << 2
+                                      << "as it is limited to 200 characters and you have entered 201 characters";
+        QTest::newRow("text it cannot store")
+            << QStringList{"--to", "bob", "--subject", "s"} << QByteArray("secret\n\xe4\xb8\xad") << 2
+            << "characters that Kelvanote cannot store";
+    }
+    void refusedSendsWriteNothing() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        const QStringList before = Snapshot(model.Store);
+        const CliResult result = RunCli(QStringList{"send", model.Store.Root(), "--user", "alice"} + args, input);
+        QCOMPARE(result.ExitCode, exitCode);
+        QVERIFY2(result.Err.contains(message), qPrintable(result.Err));
+        QCOMPARE(Snapshot(model.Store), before);
+    }
+
+    void damagedStoreEndsWithTheProgramsMessage() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.Store.MakeDir("Projects");
+        const CliResult result = RunCli({"check", model.Store.Root(), "--user", "alice"}, "secret\n");
+        QCOMPARE(result.ExitCode, 4);
+        QVERIFY(result.Err.contains(QStringLiteral("Error Number: 1000")));
+        QVERIFY(result.Err.contains(model.Store.Root() + "Projects"));
+    }
+
+    void checkStoreListsEverythingAndChangesNothing() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        model.MakeAccount("carol", "Carol King");
+        // The clock of the fixture is pinned; the audit runs in real time, past every writer's moment.
+        model.Store.PinClock(QDateTime::currentDateTime());
+        const QString name = model.Store.WriteMemo("alice", "[Sent Memos]", "hello", "alice", "3,bob,");
+        const QString root = model.Store.Root();
+        QCOMPARE(RunCli({"check-store", root}).ExitCode, 0);
+
+        model.Store.MakeDir("Projects");
+        model.Store.MakeDir("KvNtO-dave");
+        model.Store.MakeDir("KvNtO-bob/KvNtO-3x-Old");
+        model.Store.WriteFile(Dir("bob", "[New Memos]") + "notes.txt", "x");
+        model.Store.WriteFile(Dir("bob", "[New Memos]") + "bob-1.KVN", QByteArray());
+        model.Store.WriteFile(Dir("bob", "[Read Memos]") + "bob-2.KVN", "garbage\r\n");
+        PutMemo(model.Store, "carol", "KvNtO-[New Memos]", "alice-3", MemoBytes("alice", "3,bob,"),
+                QDateTime::currentDateTime().addDays(-1));
+        model.Store.WriteFile("KvNtO-carol/UserInfo.KVN", ParameterFileBytes({{"UserID", "carol"}}));
+        const QStringList before = Snapshot(model.Store);
+        const CliResult audit = RunCli({"check-store", root});
+        QCOMPARE(audit.ExitCode, 1);
+        QStringList lines = audit.Out.split('\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QStringList expected{
+            "1000 " + root + "Projects",
+            "1000 " + root + "KvNtO-bob/KvNtO-3x-Old",
+            "1005 " + root + Dir("bob", "[New Memos]") + "notes.KVN",
+            "1010 " + root + Dir("bob", "[Read Memos]") + "bob-2.KVN",
+            "1030 " + root + Dir("carol", "[New Memos]") + "alice-3.KVN",
+            "1010 " + root + "KvNtO-carol/UserInfo.KVN",
+        };
+        expected.sort();
+        // Entries changed a moment ago may still be being written: they are reported with that note.
+        const QString note = QStringLiteral(" (changed less than a minute ago: it may still be being written)");
+        QVERIFY2(lines.removeAll("1005 " + root + "KvNtO-dave/UserInfo.KVN" + note) == 1, qPrintable(audit.Out));
+        QVERIFY2(lines.removeAll("1035 " + root + Dir("bob", "[New Memos]") + "bob-1.KVN" + note) == 1,
+                 qPrintable(audit.Out));
+        QCOMPARE(lines, expected);
+        QCOMPARE(Snapshot(model.Store), before);
+        QVERIFY(model.Store.Exists(Dir("alice", "[Sent Memos]") + name + ".KVN"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
