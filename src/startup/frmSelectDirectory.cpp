@@ -45,8 +45,12 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
     modWindows::MakeWhiteBold(lblMessage);
     txtSelectedDirectory->setObjectName(QStringLiteral("txtSelectedDirectory"));
     drvDrive->setObjectName(QStringLiteral("drvDrive"));
-    for (const QString& place : Places())
-        drvDrive->addItem(place, place);
+    for (const QString& place : Places()) {
+        const QString label = place == QLatin1String("/") ? tr("/  (the whole file system)")
+                              : place == QDir::homePath() ? tr("%1  (your home directory)").arg(place)
+                                                          : tr("%1  (network file system)").arg(place);
+        drvDrive->addItem(label, place);
+    }
 
     dirDirectory->setObjectName(QStringLiteral("dirDirectory"));
     mobjDirectories->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QTest>
 
-ModalDriver::ModalDriver(std::function<void(QDialog*)> act, int iWatchdogMsecs) {
+ModalDriver::ModalDriver(std::function<void(QDialog*)> act, const QString& sName, int iWatchdogMsecs) {
     mPoll.setInterval(10);
-    QObject::connect(&mPoll, &QTimer::timeout, [this, act] {
+    QObject::connect(&mPoll, &QTimer::timeout, [this, act, sName] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || (!sName.isEmpty() && dialog->objectName() != sName))
             return;
         mPoll.stop();
         mbActed = true;

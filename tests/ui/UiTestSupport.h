@@ -7,11 +7,12 @@
 #include <QTimer>
 #include <functional>
 
-// Runs act on the next modal window that opens. A watchdog rejects every dialog still open after
-// a few seconds, so a failed check ends the test instead of hanging it; Fired() tells it did.
+// Runs act on the next modal window that opens (with sName, when given). A watchdog rejects every dialog still open
+// after a few seconds, so a failed check ends the test instead of hanging it; Fired() tells it did.
 class ModalDriver {
 public:
-    explicit ModalDriver(std::function<void(QDialog*)> act, int iWatchdogMsecs = 5000);
+    explicit ModalDriver(std::function<void(QDialog*)> act, const QString& sName = QString(),
+                         int iWatchdogMsecs = 5000);
     ~ModalDriver();
     ModalDriver(const ModalDriver&) = delete;
     ModalDriver& operator=(const ModalDriver&) = delete;

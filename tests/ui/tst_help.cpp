@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 #include "startup/frmSelectDirectory.h"
+#include "ui/dialogs/frmSelectUser.h"
+#include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/modHelp.h"
 
 #include <QCoreApplication>
@@ -52,20 +54,43 @@ private slots:
                              QCoreApplication::applicationDirPath() + QStringLiteral("/HelpMSD.HTM")});
     }
 
+    void f1OpensTheWindowsPage_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("directory chooser") << "frmSelectDirectory"
+                                           << "HelpMSD.HTM";
+        QTest::newRow("account chooser") << "frmSelectUser"
+                                         << "HelpAcc.HTM";
+        QTest::newRow("user details") << "frmUpdateUserInfo"
+                                      << "HelpUser.HTM";
+    }
     void f1OpensTheWindowsPage() {
+        QFETCH(QString, window);
+        QFETCH(QString, page);
         FakeUserInterfaceScope ui;
         Browser browser;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
-        frmSelectDirectory window;
-        window.SetUpForm(QStringLiteral("m"), QString());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        PressKey(&window, Qt::Key_F1);
+        std::unique_ptr<QDialog> dialog;
+        if (window == QLatin1String("frmSelectDirectory")) {
+            auto d = std::make_unique<frmSelectDirectory>();
+            d->SetUpForm(QStringLiteral("m"), QString());
+            dialog = std::move(d);
+        } else if (window == QLatin1String("frmSelectUser")) {
+            auto d = std::make_unique<frmSelectUser>();
+            d->SetUpForm();
+            dialog = std::move(d);
+        } else {
+            auto d = std::make_unique<frmUpdateUserInfo>();
+            d->SetUpForm(QStringLiteral("m"), QStringLiteral("ann"), QString(), QString(), true);
+            dialog = std::move(d);
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        PressKey(dialog.get(), Qt::Key_F1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(ui->InfoMessages.isEmpty());
-        QCOMPARE(browser.Opened,
-                 QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/HelpMSD.HTM")});
-        QVERIFY(window.isVisible());
+        QCOMPARE(browser.Opened, QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + '/' + page)});
+        QVERIFY(dialog->isVisible());
     }
 };
 

@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "startup/frmMessage.h"
+#include "ui/dialogs/clsProgramUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
 
 #include <QApplication>
@@ -6,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 Q_DECLARE_METATYPE(clsTextRules)
 
@@ -184,6 +187,29 @@ private slots:
         QCOMPARE(ui->InfoMessages, QStringList{kSingular.arg(QStringLiteral("User ID"), QStringLiteral("spaces"))});
         QVERIFY(run.Result);
         QCOMPARE(run.Value, QStringLiteral("bob"));
+    }
+
+    void refusalInTheRealMessageWindow() {
+        // Enter closes the message window shown over the input box, not the input box below it.
+        modCommon::InstallProgramUserInterface();
+        QString message;
+        bool boxStayedOpen = false;
+        const InputBoxRun run = RunInputBox([&](QDialog* box) {
+            QTest::keyClicks(Box(box), QStringLiteral("a&b"));
+            ModalDriver inner(
+                [&](QDialog* window) {
+                    message = Child<QTextEdit>(window, QStringLiteral("rtfMessage"))->toPlainText();
+                    PressKey(window, Qt::Key_Return);
+                },
+                QStringLiteral("frmMessage"));
+            PressKey(box, Qt::Key_Return);
+            boxStayedOpen = box->isVisible();
+            PressKey(box, Qt::Key_Escape);
+        });
+        SetUserInterface(nullptr);
+        QCOMPARE(message, kSingular.arg(QStringLiteral("User ID"), QStringLiteral("&")).replace("\r\n", "\n"));
+        QVERIFY(boxStayedOpen);
+        QVERIFY(!run.Result);
     }
 
     void hiddenCharactersAndDefault() {

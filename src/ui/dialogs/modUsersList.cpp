@@ -4,7 +4,9 @@
 #include "model/clsUsers.h"
 #include "ui/dialogs/modListView.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace modCommon {
 void LoadUsers(QTreeWidget* lv) {
@@ -12,6 +14,10 @@ void LoadUsers(QTreeWidget* lv) {
     AddColumn(lv, QObject::tr("User Full Name"), 2500, Qt::AlignLeft);
     AddColumn(lv, QObject::tr("User ID"), 1600, Qt::AlignLeft);
     AddColumn(lv, QObject::tr("Telephone Number"), 1675, Qt::AlignLeft);
+    // A heading never shows cut off, whatever the font makes of these widths.
+    for (int column = 0; column < lv->columnCount(); ++column)
+        lv->header()->resizeSection(column,
+                                    std::max(lv->header()->sectionSize(column), lv->header()->sectionSizeHint(column)));
     if (!gobjUsers)
         return;
     for (int i = 1; i <= gobjUsers->Count(); ++i) {
