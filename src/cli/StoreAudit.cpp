@@ -9,6 +9,7 @@
 #include "store/clsData.h"
 
 #include <QFileInfo>
+#include <utility>
 
 using modStoreFiles::DirEntry;
 
@@ -43,7 +44,6 @@ public:
             seen.append(userID);
             AuditUser(userID);
         }
-        gsUserID.clear();
         return mFindings;
     }
 
@@ -146,13 +146,17 @@ private:
 namespace modStoreAudit {
 
 std::vector<StoreFinding> AuditStore(const QString& sRoot) {
-    gobjApp = std::make_unique<clsApp>();
+    std::unique_ptr<clsApp> appBefore = std::exchange(gobjApp, std::make_unique<clsApp>());
+    const QString userBefore = gsUserID;
+    const bool reportingBefore = gbReportingError;
     gobjApp->SetMemoStorageDirectory(sRoot);
-    modErrorHandling::SetErrorPresenter(
+    auto presenterBefore = modErrorHandling::SetErrorPresenter(
         [](long number, const QString&, const QString&) { throw CheckStopped{number}; });
     std::vector<StoreFinding> findings = clsAuditor(sRoot).Run();
-    modErrorHandling::SetErrorPresenter(nullptr);
-    gbReportingError = false;
+    modErrorHandling::SetErrorPresenter(std::move(presenterBefore));
+    gbReportingError = reportingBefore;
+    gsUserID = userBefore;
+    gobjApp = std::move(appBefore);
     return findings;
 }
 

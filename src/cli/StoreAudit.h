@@ -12,7 +12,7 @@ struct StoreFinding {
 };
 
 namespace modStoreAudit {
-// sRoot ends with "/". Points gobjApp at it and leaves gsUserID empty afterwards.
+// sRoot ends with "/". The process-wide state it uses is put back afterwards.
 std::vector<StoreFinding> AuditStore(const QString& sRoot);
 QString FormatFinding(const StoreFinding& finding);
 } // namespace modStoreAudit

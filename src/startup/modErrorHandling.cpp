@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 bool gbReportingError = false;
 
@@ -45,8 +46,8 @@ const QMap<long, QString>& StringTable() {
 
 } // namespace
 
-void SetErrorPresenter(ErrorPresenter presenter) {
-    Presenter() = std::move(presenter);
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
+    return std::exchange(Presenter(), std::move(presenter));
 }
 
 ErrObject& Err() {

@@ -10,7 +10,8 @@ namespace modErrorHandling {
 // core tests install one that throws, so a test can assert the exact error.
 using ErrorPresenter = std::function<void(long lErrorNumber, const QString& sErrorSource, const QString& sMessage)>;
 
-void SetErrorPresenter(ErrorPresenter presenter);
+// Returns the presenter it replaces.
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 
 // The description of the failure being reported, like the platform's own error object.
 struct ErrObject {
