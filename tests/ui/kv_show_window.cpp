@@ -71,6 +71,12 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("New Folder Name"), QStringLiteral("Create New Folder"),
                                 QStringLiteral("New Folder Name"), 22, false, true, true, false, true, true, true,
                                 false, false, false, false, QStringLiteral("Suppliers 2024"));
+    } else if (which == QLatin1String("password")) {
+        QString value;
+        modCommon::ShowInputBox(value, QStringLiteral("Please enter the password for the account:"),
+                                QStringLiteral("Password"), QStringLiteral("Enter Password"),
+                                QStringLiteral("Password"), 250, false, true, true, true, true, true, true, true, true,
+                                true, true, QStringLiteral("secret"));
     } else if (which == QLatin1String("yesno")) {
         modCommon::ShowYesNoBox(QStringLiteral("If you delete this folder, all the files in the folder will be sent "
                                                "to the 'Trash' folder - Are you sure you want to delete this folder?"),
@@ -100,8 +106,9 @@ int main(int argc, char* argv[]) {
         window.SetUpForm();
         window.exec();
     } else {
-        std::fprintf(stderr, "usage: kv_show_window message|error|splash|directory|input|yesno|move|list|status|"
-                             "selectuser|details|showusers\n");
+        std::fprintf(stderr,
+                     "usage: kv_show_window message|error|splash|directory|input|password|yesno|move|list|status|"
+                     "selectuser|details|showusers\n");
         return 2;
     }
     SetUserInterface(nullptr);

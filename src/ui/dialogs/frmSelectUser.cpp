@@ -18,6 +18,21 @@
 
 using modWindows::TwipsToPixels;
 
+namespace {
+// Any password that can have been set is accepted for checking.
+const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
+                                  .iMaxCharacters = 250,
+                                  .bAllowCharaceters = true,
+                                  .bAllowNumbers = true,
+                                  .bAllowBothTypesOfBrackets = true,
+                                  .bAllowHyphens = true,
+                                  .bAllowUnderscores = true,
+                                  .bAllowSpaces = true,
+                                  .bAllowApostrophees = true,
+                                  .bAllowAmpersands = true,
+                                  .bAllowOther = true};
+} // namespace
+
 frmSelectUser::frmSelectUser(QWidget* parent)
     : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lvUsers(new QTreeWidget(this)),
       cmdOK(new QPushButton(tr("&OK"), this)), cmdCreateNewUser(new QPushButton(tr("Create &New Account"), this)),
@@ -94,10 +109,8 @@ void frmSelectUser::cmdOK_Click() {
     if (!user)
         return;
     QString password;
-    if (!modCommon::ShowInputBox(
-            password, tr("Please enter the password for the account:"), tr("Password"), tr("Enter Password"),
-            clsTextRules{QStringLiteral("Password"), 250, false, true, true, true, true, true, true, true, true, true},
-            true, QString()))
+    if (!modCommon::ShowInputBox(password, tr("Please enter the password for the account:"), tr("Password"),
+                                 tr("Enter Password"), kPasswordRules, true, QString()))
         return;
     if (!user->CheckPassword(password)) {
         modCommon::ShowInfoMessage(tr("You have entered the wrong password"));
@@ -110,8 +123,12 @@ void frmSelectUser::cmdCreateNewUser_Click() {
     QString userID;
     if (!modCommon::ShowInputBox(userID, tr("Please enter a unique User ID for the account:"), tr("User ID"),
                                  tr("Create New Account"),
-                                 clsTextRules{QStringLiteral("User ID"), 20, false, true, true, false, true, true,
-                                              false, false, false, false},
+                                 clsTextRules{.sTextboxName = QStringLiteral("User ID"),
+                                              .iMaxCharacters = 20,
+                                              .bAllowCharaceters = true,
+                                              .bAllowNumbers = true,
+                                              .bAllowHyphens = true,
+                                              .bAllowUnderscores = true},
                                  false, QString()))
         return;
     if (gobjUsers && gobjUsers->Item(userID)) {

@@ -15,14 +15,33 @@
 using modWindows::TwipsToPixels;
 
 namespace {
-// Name, length, empty, letters, digits, brackets, hyphens, underscores, spaces, apostrophes,
-// ampersands, other.
-const clsTextRules kFullNameRules{
-    QStringLiteral("Full Name"), 40, false, true, true, false, true, false, true, true, true, false};
-const clsTextRules kTelephoneRules{
-    QStringLiteral("Telephone Number"), 30, true, true, true, true, true, false, true, false, true, false};
-const clsTextRules kPasswordRules{
-    QStringLiteral("Password"), 20, false, true, true, true, true, true, true, true, true, false};
+const clsTextRules kFullNameRules{.sTextboxName = QStringLiteral("Full Name"),
+                                  .iMaxCharacters = 40,
+                                  .bAllowCharaceters = true,
+                                  .bAllowNumbers = true,
+                                  .bAllowHyphens = true,
+                                  .bAllowSpaces = true,
+                                  .bAllowApostrophees = true,
+                                  .bAllowAmpersands = true};
+const clsTextRules kTelephoneRules{.sTextboxName = QStringLiteral("Telephone Number"),
+                                   .iMaxCharacters = 30,
+                                   .bAllowEmptyString = true,
+                                   .bAllowCharaceters = true,
+                                   .bAllowNumbers = true,
+                                   .bAllowBothTypesOfBrackets = true,
+                                   .bAllowHyphens = true,
+                                   .bAllowSpaces = true,
+                                   .bAllowAmpersands = true};
+const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
+                                  .iMaxCharacters = 20,
+                                  .bAllowCharaceters = true,
+                                  .bAllowNumbers = true,
+                                  .bAllowBothTypesOfBrackets = true,
+                                  .bAllowHyphens = true,
+                                  .bAllowUnderscores = true,
+                                  .bAllowSpaces = true,
+                                  .bAllowApostrophees = true,
+                                  .bAllowAmpersands = true};
 
 QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
     auto* label = new QLabel(sText, parent);
