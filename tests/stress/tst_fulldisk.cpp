@@ -3,6 +3,7 @@
 // file, and nothing stored before is lost; an account update on the full disk leaves the account
 // file as it was.
 
+#include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "model/RecipientsList.h"
 #include "model/clsMemo.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -290,7 +290,7 @@ class tst_fulldisk : public QObject {
                      qPrintable(result.Err));
 
         clsData sent;
-        QVERIFY(ReadWholeMemo(kSender, kSentMemosFolder, result.Out, sent));
+        QVERIFY(ReadWholeMemo(kSender, kSentMemosFolder, 0, result.Out, sent));
         QCOMPARE(sent.GetParameter(QStringLiteral("Content")), QString(sText).replace('\n', QStringLiteral("\r\n")));
         const QString sentPath = FolderDir(kSender, kSentMemosFolder) + sentNow.first();
         const QByteArray sentBytes = ReadBytes(sentPath);
@@ -318,19 +318,6 @@ class tst_fulldisk : public QObject {
     static QByteArray ReadBytes(const QString& sPath) {
         QFile file(sPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static bool ReadWholeMemo(const QString& sUserID, const QString& sFolder, const QString& sName, clsData& file) {
-        const QString userBefore = gsUserID;
-        gsUserID = sUserID;
-        const FatalError e = CatchFatal([&] {
-            bool decode = true;
-            qint32 noDeferral = -1;
-            if (!file.LoadDataFromFile(sName, sUserID, sFolder, 0, decode, true, noDeferral))
-                throw FatalError{0, QString(), QStringLiteral("still being written")};
-        });
-        gsUserID = userBefore;
-        return e.Number == -1;
     }
 
     // The stored files that are gone or changed.
@@ -400,12 +387,11 @@ private slots:
         const QStringList partial = watcher.SeenPartial(VisibleFiles(msRoot));
         const QStringList lost = Lost(stored);
         const int temporary = HiddenFiles(msRoot);
-        std::printf("figure: full disk: %d sends, %d refused (the sender's own copy did not fit), %d copies delivered, "
-                    "%d listed as not received, %lld partial files seen in %lld looks, %lld of %d stored files lost "
-                    "(%d from before the disk filled), %d temporary files left\n",
-                    sends, refused, delivered, listed, static_cast<long long>(partial.size()), watcher.Looks(),
-                    static_cast<long long>(lost.size()), int(stored.size()), storedBefore, temporary);
-        std::fflush(stdout);
+        Figure("full disk: %d sends, %d refused (the sender's own copy did not fit), %d copies delivered, %d listed as "
+               "not received, %lld partial files seen in %lld looks, %lld of %d stored files lost (%d from before the "
+               "disk filled), %d temporary files left",
+               sends, refused, delivered, listed, static_cast<long long>(partial.size()), watcher.Looks(),
+               static_cast<long long>(lost.size()), int(stored.size()), storedBefore, temporary);
         QVERIFY2(partial.isEmpty(), qPrintable(partial.join('\n')));
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
         QCOMPARE(temporary, 0);
@@ -435,9 +421,8 @@ private slots:
         reloaded.GetUsers();
         QCOMPARE(reloaded.Item(QStringLiteral("bob"))->FullName(), FullName(QStringLiteral("bob")));
         QVERIFY(reloaded.Item(QStringLiteral("bob"))->CheckPassword(kPassword));
-        std::printf("figure: full disk: account update refused with error %ld, account file unchanged (%lld bytes)\n",
-                    error.Number, static_cast<long long>(before.size()));
-        std::fflush(stdout);
+        Figure("full disk: account update refused with error %ld, account file unchanged (%lld bytes)", error.Number,
+               static_cast<long long>(before.size()));
 
         // With room again the same update goes through: the refusal was the disk's.
         QVERIFY(QFile::remove(filler));

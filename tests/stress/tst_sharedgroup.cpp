@@ -2,6 +2,7 @@
 // The test binary runs itself as worker processes under two numeric user IDs (setpriv, as root), so
 // every step goes through the model with the rights of an ordinary member of the group.
 
+#include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "model/ModelGlobals.h"
 #include "model/PasswordVerifier.h"
@@ -274,9 +275,9 @@ private slots:
             found.append(modStoreAudit::FormatFinding(finding));
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
 
-        std::printf("figure: shared group: 2 users, 2 memos sent, read, trashed and deleted for good; %d entries "
-                    "checked, %lld with wrong owner, group or mode; %zu check-store findings\n",
-                    checked, static_cast<long long>(wrong.size()), findings.size());
+        Figure("shared group: 2 users, 2 memos sent, read, trashed and deleted for good; %d entries checked, %lld with "
+               "wrong owner, group or mode; %zu check-store findings",
+               checked, static_cast<long long>(wrong.size()), findings.size());
     }
 };
 
