@@ -3,6 +3,8 @@
 //   kvbench measure DIR [--quick] [--only open|check|accounts|password]
 //                                   times our work against the floor, alternating on the same files
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
+//   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
+//                                   open1000, open5000, open20000, check or accounts
 #include "BenchTools.h"
 #include "Floor.h"
 #include "StoreGenerator.h"
@@ -279,6 +281,36 @@ void MeasureMemory(const QString& sDir) {
                 FormatMb(opened - before).c_str());
 }
 
+void Profile(const QString& sDir, const QString& sFigure, int iTimes) {
+    UseStore(MemoStore(sDir));
+    if (sFigure.startsWith(QLatin1String("open"))) {
+        gsUserID = ReaderID(sFigure.mid(4).toInt());
+        for (int i = 0; i < iTimes; ++i) {
+            qint32 noNewMemos = 0;
+            clsMemos().RetrieveMemos(kReadMemosFolder, 0, false, noNewMemos);
+        }
+    } else if (sFigure == QLatin1String("check")) {
+        gsUserID = modStoreGenerator::kNewMemosUser;
+        clsFolder folder;
+        folder.SetName(kNewMemosFolder);
+        folder.RefreshMemos();
+        const int known = folder.FoldersMemos().Count();
+        std::mt19937 rng(7);
+        modStoreGenerator::DeliverNewMemos(kNewMemos, rng);
+        for (int i = 0; i < iTimes; ++i) {
+            folder.CheckForNewMessages();
+            while (folder.FoldersMemos().Count() > known)
+                folder.FoldersMemos().Remove(folder.FoldersMemos().Count());
+        }
+    } else if (sFigure == QLatin1String("accounts")) {
+        UseStore(AccountStore(sDir));
+        for (int i = 0; i < iTimes; ++i)
+            clsUsers().GetUsers();
+    } else {
+        Fail("unknown figure");
+    }
+}
+
 void Generate(const QString& sDir) {
     QDir().mkpath(MemoStore(sDir));
     QDir().mkpath(AccountStore(sDir));
@@ -316,13 +348,15 @@ int main(int argc, char** argv) {
     if (!dir.endsWith('/'))
         dir += '/';
     InstallQuietUserInterface();
+    const qsizetype only = args.indexOf(QStringLiteral("--only"));
     if (mode == QLatin1String("generate"))
         Generate(dir);
-    else if (mode == QLatin1String("measure")) {
-        const qsizetype only = args.indexOf(QStringLiteral("--only"));
+    else if (mode == QLatin1String("measure"))
         Measure(dir, args.contains(QStringLiteral("--quick")), only > 0 ? args.value(only + 1) : QString());
-    } else if (mode == QLatin1String("memory"))
+    else if (mode == QLatin1String("memory"))
         MeasureMemory(dir);
+    else if (mode == QLatin1String("profile"))
+        Profile(dir, args.value(2), std::max(1, args.value(3).toInt()));
     else
         Fail("unknown mode");
     return 0;

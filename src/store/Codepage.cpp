@@ -31,7 +31,7 @@ const QHash<char16_t, unsigned char>& FromUnicode() {
 
 } // namespace
 
-QString Decode(const QByteArray& bytes) {
+QString Decode(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)

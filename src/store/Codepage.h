@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -8,7 +9,7 @@
 // cannot hold is reported, never replaced.
 namespace modCodepage {
 
-QString Decode(const QByteArray& bytes);
+QString Decode(QByteArrayView bytes);
 std::optional<QByteArray> Encode(const QString& text);
 bool CanEncode(const QString& text);
 

@@ -48,14 +48,19 @@ unsigned char ScrambleByte(unsigned char c) {
 }
 
 QByteArray EnOrDeCode(const QByteArray& sText) {
+    QByteArray result;
+    EnOrDeCode(QByteArrayView(sText), result);
+    return result;
+}
+
+void EnOrDeCode(QByteArrayView sText, QByteArray& result) {
     const Map& map = CharacterMap();
     const qsizetype n = sText.size();
-    QByteArray result(n, Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const unsigned char*>(sText.constData());
+    result.resize(n);
+    const auto* in = reinterpret_cast<const unsigned char*>(sText.data());
     auto* out = reinterpret_cast<unsigned char*>(result.data());
     for (qsizetype k = 0; k < n; ++k)
         out[k] = map[in[n - 1 - k]];
-    return result;
 }
 
 } // namespace modCommon

@@ -248,12 +248,14 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
         return err;
     }
     if (times) {
+        // In UTC: a local time costs a time-zone lookup per file, and most readers never need one.
         times->Modified =
-            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         times->ChangedMsecs = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
     }
-    // The size is a hint only: another client may be appending.
-    bytes.resize(st.st_size > 0 ? st.st_size : 4096);
+    // The size is a hint only: another client may be appending. One spare byte lets the read that
+    // finds the end do so without growing the buffer.
+    bytes.resize(st.st_size > 0 ? st.st_size + 1 : 4096);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())

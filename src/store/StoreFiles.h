@@ -44,7 +44,7 @@ int PublishNewFile(const QString& sDir, const QString& sBaseName, const QByteArr
 int ReplaceFile(const QString& sPath, const QByteArray& bytes);
 
 struct FileTimes {
-    QDateTime Modified;
+    QDateTime Modified;      // in UTC
     qint64 ChangedMsecs = 0; // status-change time, ms since the epoch
 };
 

@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
 #include <optional>
 
 using modErrorHandling::HandleError;
@@ -24,8 +26,8 @@ const QString kTrash = QStringLiteral("[Trash]");
 const QString kDefaultFolderNames[] = {QStringLiteral("[New Memos]"), QStringLiteral("[Read Memos]"),
                                        QStringLiteral("[Sent Memos]"), QStringLiteral("[Draft Memos]"), kTrash};
 const QByteArray kLineEnd("\r\n");
-const QString kNameLinePrefix = QStringLiteral("[ParameterName=");
-const QString kLengthLinePrefix = QStringLiteral("[ParameterLength=");
+constexpr QByteArrayView kNameLinePrefix("[ParameterName=");
+constexpr QByteArrayView kLengthLinePrefix("[ParameterLength=");
 
 QString Source(const char* procedure) {
     return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
@@ -37,6 +39,20 @@ QString Root() {
 
 // How reading a parameter file ended.
 enum class ReadOutcome { Complete, Malformed, CutShort };
+
+// A file time in the machine's local time, carrying its offset from UTC. Qt's own conversion reads
+// the time-zone file again on every call, which costs more than reading a small memo file.
+QDateTime LocalFileTime(const QDateTime& dt) {
+    const qint64 ms = dt.toMSecsSinceEpoch();
+    const qint64 secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    const time_t t = static_cast<time_t>(secs);
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return dt.toLocalTime();
+    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                     QTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms - secs * 1000)),
+                     Qt::OffsetFromUTC, static_cast<int>(local.tm_gmtoff));
+}
 
 } // namespace
 
@@ -150,7 +166,7 @@ QString clsData::ReturnDate(const QString& sPath) {
 }
 
 QString clsData::GetFileDate() const {
-    return modDateText::FormatDateText(mdtFileDate);
+    return modDateText::FormatDateText(LocalFileTime(mdtFileDate));
 }
 
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
@@ -200,7 +216,7 @@ bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modifi
     const bool recentFolder = sFolderName == kDefaultFolderNames[0] || sFolderName == kDefaultFolderNames[1] ||
                               sFolderName == kDefaultFolderNames[2];
     const qint64 limit = recentFolder ? 7 : 28;
-    if (modified.date().daysTo(modClock::Now().date()) > limit)
+    if (LocalFileTime(modified).date().daysTo(modClock::Now().date()) > limit)
         return true;
     ++lNoMemosPassedDateTest;
     return iSize > 4000;
@@ -224,9 +240,10 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         HandleSystemError(err, Source("LoadDataFromFile"), path);
     }
     mdtFileDate = times.Modified;
-    const bool young = modStoreFiles::IsYoungChange(times.ChangedMsecs);
+    // Asked only of a file that is empty or cut short: reading the clock costs a time-zone lookup.
+    auto young = [&] { return modStoreFiles::IsYoungChange(times.ChangedMsecs); };
     if (bytes.isEmpty()) {
-        if (young)
+        if (young())
             return false;
         if (const int err = modStoreFiles::RemoveFile(path); err != 0 && err != ENOENT)
             HandleSystemError(err, Source("LoadDataFromFile"), path);
@@ -239,41 +256,54 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
 
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
-    auto nextLine = [&](QString& line) {
+    // One unscrambled line at a time, in a buffer kept across lines.
+    QByteArray plain;
+    auto nextLine = [&] {
         const qsizetype end = bytes.indexOf(kLineEnd, pos);
         if (end < 0)
             return false;
-        line = modCodepage::Decode(modCommon::EnOrDeCode(bytes.mid(pos, end - pos)));
+        modCommon::EnOrDeCode(QByteArrayView(bytes).sliced(pos, end - pos), plain);
         pos = end + kLineEnd.size();
         return true;
+    };
+    // The fixed parts of the lines are ASCII, which the code page maps to itself, so they are checked
+    // on the bytes: only names and values become text. True when the line is prefix, something, "]".
+    auto framed = [&](QByteArrayView prefix) {
+        return plain.size() > prefix.size() + 1 && plain.startsWith(prefix) && plain.endsWith(']');
+    };
+    auto inner = [&](QByteArrayView prefix) {
+        return QByteArrayView(plain).sliced(prefix.size(), plain.size() - prefix.size() - 1);
     };
 
     ReadOutcome outcome = ReadOutcome::Complete;
     while (pos < size) {
-        QString line;
-        if (!nextLine(line)) {
+        if (!nextLine()) {
             outcome = ReadOutcome::CutShort;
             break;
         }
-        if (line.size() <= kNameLinePrefix.size() + 1 || !line.startsWith(kNameLinePrefix) || !line.endsWith(']')) {
+        if (!framed(kNameLinePrefix)) {
             outcome = ReadOutcome::Malformed;
             break;
         }
-        const QString name = line.mid(kNameLinePrefix.size(), line.size() - kNameLinePrefix.size() - 1);
+        const QString name = modCodepage::Decode(inner(kNameLinePrefix));
         if (contentMayWait && name == QLatin1String("Content")) {
             AddParameter(name, QString());
             bDecode = false;
             break;
         }
-        if (!nextLine(line)) {
+        if (!nextLine()) {
             outcome = ReadOutcome::CutShort;
             break;
         }
-        const QString digits = line.mid(kLengthLinePrefix.size(), line.size() - kLengthLinePrefix.size() - 1);
-        bool isCount = !digits.isEmpty() && line.startsWith(kLengthLinePrefix) && line.endsWith(']');
-        for (QChar c : digits)
-            isCount = isCount && c >= '0' && c <= '9';
-        const qint64 length = isCount ? digits.toLongLong(&isCount) : 0;
+        qint64 length = 0;
+        bool isCount = framed(kLengthLinePrefix);
+        if (isCount) {
+            const QByteArrayView digits = inner(kLengthLinePrefix);
+            for (char c : digits)
+                isCount = isCount && c >= '0' && c <= '9';
+            const auto [end, error] = std::from_chars(digits.begin(), digits.end(), length);
+            isCount = isCount && error == std::errc() && end == digits.end();
+        }
         if (!isCount) {
             outcome = ReadOutcome::Malformed;
             break;
@@ -282,7 +312,8 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
             outcome = ReadOutcome::CutShort;
             break;
         }
-        const QString value = modCodepage::Decode(modCommon::EnOrDeCode(bytes.mid(pos, length)));
+        modCommon::EnOrDeCode(QByteArrayView(bytes).sliced(pos, length), plain);
+        const QString value = modCodepage::Decode(plain);
         pos += length;
         const qsizetype end = bytes.indexOf(kLineEnd, pos);
         if (end < 0) {
@@ -293,7 +324,7 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         AddParameter(name, value);
     }
 
-    if (outcome == ReadOutcome::CutShort && young)
+    if (outcome == ReadOutcome::CutShort && young())
         return false;
     if (outcome != ReadOutcome::Complete)
         RaiseTamperedFileError();
