@@ -128,7 +128,9 @@ private slots:
             }
         }
 
-        // The audit reports exactly the accounts whose creation was cut off.
+        // The audit reports exactly the accounts whose creation was cut off. The kills do not always
+        // hit that moment, so one such directory, as a cut-off creation leaves it, is always there.
+        model.Store.MakeDir(QStringLiteral("KvNtO-halfmade"));
         QStringList cutOff;
         for (const QString& userDir : model.Store.List(QString()))
             if (!model.Store.Exists(userDir + "/UserInfo.KVN"))

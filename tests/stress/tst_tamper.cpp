@@ -1,5 +1,6 @@
 // Every way the store can be changed by hand that the program refuses: the program stops with the
 // right error naming the right entry, and the store audit reports the same number and path.
+#include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "model/clsFolder.h"
 #include "support/ModelFixture.h"
@@ -154,6 +155,8 @@ class tst_Tamper : public QObject {
     Q_OBJECT
 private slots:
     void eachRefusalNamesItsEntry() {
+        int stopped = 0;
+        int audited = 0;
         for (const TamperCase& c : Cases()) {
             ModelFixture model;
             // Long after every file was written: nothing counts as still being written.
@@ -176,13 +179,18 @@ private slots:
             QVERIFY2(stop.Number == c.Number, c.Name);
             if (c.PathInMessage)
                 QVERIFY2(DescriptionOf(stop).endsWith(path), c.Name);
+            ++stopped;
 
             if (c.Number == 1035)
                 continue; // the program has deleted the empty file: nothing is left to audit
             const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(model.Store.Root());
             QVERIFY2(findings.size() == 1, c.Name);
             QVERIFY2(findings[0].Number == c.Number && findings[0].Path == path, c.Name);
+            ++audited;
         }
+        Figure("tamper matrix: %d changes by hand, %d stopped the program with the right error and path, %d "
+               "reported alike by check-store (the program deletes the other's empty files)",
+               int(Cases().size()), stopped, audited);
     }
 
     void secondSpellingOfAUserID() {
