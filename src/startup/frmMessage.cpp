@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -24,7 +23,8 @@ constexpr int kMinimumWindowHeight = 1350;
 } // namespace
 
 frmMessage::frmMessage(QWidget* parent)
-    : clsKeyPreviewDialog(parent), rtfMessage(new QTextEdit(this)), cmdOK(new QPushButton(tr("&OK"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::OKOnly), rtfMessage(new QTextEdit(this)),
+      cmdOK(new QPushButton(tr("&OK"), this)) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Information")));
     modWindows::MakeFixedDialog(this);
@@ -41,7 +41,7 @@ frmMessage::frmMessage(QWidget* parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     modWindows::MakeBold(cmdOK, 12);
     cmdOK->setGeometry(TwipsToPixels(6480), TwipsToPixels(kMessageTop), TwipsToPixels(1095), TwipsToPixels(495));
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMessage::cmdOK_Click);
 
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(WindowHeight(1)));
     // The text box has the focus, so no key but Enter and Escape can close the window.
@@ -86,14 +86,6 @@ int frmMessage::DisplayedLines() const {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
     return std::max(1, lines);
-}
-
-bool frmMessage::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event) || event->key() == Qt::Key_Escape) {
-        accept();
-        return true;
-    }
-    return false;
 }
 
 namespace modCommon {

@@ -18,9 +18,6 @@ public:
     static int MessageBoxHeight(int iLines);
     static int WindowHeight(int iLines);
 
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
-
 private:
     int DisplayedLines() const;
 

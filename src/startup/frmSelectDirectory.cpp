@@ -2,7 +2,6 @@
 
 #include "startup/clsUserInterface.h"
 #include "store/StoreChecks.h"
-#include "ui/dialogs/modHelp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,7 +9,6 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +33,7 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
       cmdHelp(new QPushButton(tr("&Help"), this)) {
     setObjectName(QStringLiteral("frmSelectDirectory"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Select Memo Storage Directory/Folder")));
+    SetHelpPage(QStringLiteral("HelpMSD.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
 
@@ -74,24 +73,17 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
         button->setFixedSize(TwipsToPixels(1800), TwipsToPixels(495));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectDirectory::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectDirectory::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSelectDirectory::cmdHelp_Click);
 
     auto* lists = new QVBoxLayout;
     lists->addWidget(drvDrive);
     lists->addWidget(dirDirectory);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch();
     auto* row = new QHBoxLayout;
     row->addLayout(lists);
     row->addSpacing(TwipsToPixels(240));
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    row->addLayout(modWindows::ButtonColumn({cmdOK, cmdCancel, cmdHelp}));
+    QVBoxLayout* layout = modWindows::WindowLayout(this, 240);
     layout->addWidget(lblMessage);
     layout->addWidget(txtSelectedDirectory);
     layout->addLayout(row);
@@ -118,9 +110,7 @@ void frmSelectDirectory::SetUpForm(const QString& sMessage, const QString& sDefa
         txtSelectedDirectory->setText(sDefaultDirectory);
     txtSelectedDirectory->selectAll();
     txtSelectedDirectory->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
+    ReadyToShow();
 }
 
 void frmSelectDirectory::PointDirectoryAt(const QString& sPlace) {
@@ -160,7 +150,7 @@ void frmSelectDirectory::cmdOK_Click() {
         const QString reason = modCommon::ValidateKvNtoSubDirectories(directory);
         if (reason.isEmpty()) {
             msDirectorySelected = directory;
-            accept();
+            Confirm();
             return;
         }
         RefuseEntry(reason);
@@ -174,20 +164,4 @@ void frmSelectDirectory::RefuseEntry(const QString& sMessage) {
     repaint();
     txtSelectedDirectory->setFocus();
     txtSelectedDirectory->selectAll();
-}
-
-void frmSelectDirectory::cmdHelp_Click() {
-    modCommon::ShowHelp(QStringLiteral("HelpMSD.HTM"));
-}
-
-bool frmSelectDirectory::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event))
-        cmdOK_Click();
-    else if (event->key() == Qt::Key_Escape)
-        reject();
-    else if (event->key() == Qt::Key_F1)
-        cmdHelp_Click();
-    else
-        return false;
-    return true;
 }

@@ -25,12 +25,8 @@ public:
     static QStringList Places();
 
 public slots:
-    void cmdOK_Click();
-    void cmdHelp_Click();
+    void cmdOK_Click() override;
     void drvDrive_Change();
-
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
 
 private:
     void PointDirectoryAt(const QString& sPlace);

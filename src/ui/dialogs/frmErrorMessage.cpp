@@ -2,7 +2,6 @@
 
 #include "startup/clsUserInterface.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,7 +10,7 @@
 using modWindows::TwipsToPixels;
 
 frmErrorMessage::frmErrorMessage(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lstItems(new QListWidget(this)),
+    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(new QLabel(this)), lstItems(new QListWidget(this)),
       cmdOK(new QPushButton(tr("&OK"), this)) {
     setObjectName(QStringLiteral("frmErrorMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Error")));
@@ -24,10 +23,9 @@ frmErrorMessage::frmErrorMessage(QWidget* parent)
     lstItems->setFixedSize(TwipsToPixels(5400), TwipsToPixels(2400));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setMinimumWidth(TwipsToPixels(1200));
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, &frmErrorMessage::cmdOK_Click);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QVBoxLayout* layout = modWindows::WindowLayout(this);
     layout->addWidget(lblMessage);
     layout->addWidget(lstItems);
     layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
@@ -37,16 +35,7 @@ void frmErrorMessage::SetUpForm(const QString& sMessage, const QStringList& sIte
     lblMessage->setText(sMessage);
     lstItems->addItems(sItemList);
     cmdOK->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
-}
-
-bool frmErrorMessage::PreviewKeyPress(QKeyEvent* event) {
-    if (!modWindows::IsEnter(event) && event->key() != Qt::Key_Escape)
-        return false;
-    accept();
-    return true;
+    ReadyToShow();
 }
 
 void clsInfoMessage::AddItem(const QString& sItem) {

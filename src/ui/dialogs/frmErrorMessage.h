@@ -14,9 +14,6 @@ public:
 
     void SetUpForm(const QString& sMessage, const QStringList& sItemList);
 
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
-
 private:
     QLabel* lblMessage;
     QListWidget* lstItems;

@@ -5,7 +5,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,7 +211,7 @@ frmInputBox::frmInputBox(QWidget* parent)
         button->setMinimumWidth(TwipsToPixels(1200));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmInputBox::cmdCancel_Click);
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -242,25 +241,12 @@ void frmInputBox::SetUpForm(const QString& sMessage, const QString& sFieldName, 
         txtFieldValue->selectAll();
     }
     txtFieldValue->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
+    ReadyToShow();
 }
 
 void frmInputBox::cmdOK_Click() {
     if (!modCommon::ValidateTextBox(txtFieldValue, mobjRules))
         return;
     msFieldValue = txtFieldValue->text();
-    mbCancelPressed = false;
-    accept();
-}
-
-bool frmInputBox::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event))
-        cmdOK_Click();
-    else if (event->key() == Qt::Key_Escape)
-        reject();
-    else
-        return false;
-    return true;
+    Confirm();
 }

@@ -32,13 +32,9 @@ public:
                    const clsTextRules& rules, bool bHideCharacters, const QString& sDefaultValue);
 
     QString msFieldValue;
-    bool mbCancelPressed = true;
 
 public slots:
-    void cmdOK_Click();
-
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
+    void cmdOK_Click() override;
 
 private:
     clsTextRules mobjRules;

@@ -6,7 +6,6 @@
 #include "startup/clsUserInterface.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,17 +35,12 @@ frmSelectMoveToFolder::frmSelectMoveToFolder(QWidget* parent)
     connect(lstFolders, &QListWidget::itemClicked, this, [this] { cmdOK->setEnabled(true); });
     connect(lstFolders, &QListWidget::itemDoubleClicked, this, &frmSelectMoveToFolder::cmdOK_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectMoveToFolder::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectMoveToFolder::cmdCancel_Click);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
     auto* row = new QHBoxLayout;
     row->addWidget(lstFolders);
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    row->addLayout(modWindows::ButtonColumn({cmdOK, cmdCancel}));
+    QVBoxLayout* layout = modWindows::WindowLayout(this);
     layout->addWidget(lblMessage);
     layout->addLayout(row);
 }
@@ -64,9 +58,7 @@ void frmSelectMoveToFolder::SetUpForm(bool bOnlyOneMemo, const QString& sCurrent
         }
     }
     lstFolders->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
+    ReadyToShow();
 }
 
 void frmSelectMoveToFolder::cmdOK_Click() {
@@ -74,19 +66,11 @@ void frmSelectMoveToFolder::cmdOK_Click() {
     if (!item)
         return;
     msFormSelected = item->text();
-    accept();
+    Confirm();
 }
 
-bool frmSelectMoveToFolder::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event)) {
-        if (cmdOK->isEnabled())
-            cmdOK_Click();
-    } else if (event->key() == Qt::Key_Escape) {
-        reject();
-    } else {
-        return false;
-    }
-    return true;
+bool frmSelectMoveToFolder::OKEnabled() const {
+    return cmdOK->isEnabled();
 }
 
 namespace modCommon {

@@ -18,10 +18,10 @@ public:
     QString msFormSelected;
 
 public slots:
-    void cmdOK_Click();
+    void cmdOK_Click() override;
 
 protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
+    bool OKEnabled() const override;
 
 private:
     QLabel* lblMessage;

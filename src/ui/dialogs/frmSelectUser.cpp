@@ -4,13 +4,10 @@
 #include "model/clsUsers.h"
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
-#include "ui/dialogs/modHelp.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modUsersList.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -39,6 +36,7 @@ frmSelectUser::frmSelectUser(QWidget* parent)
       cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
     setObjectName(QStringLiteral("frmSelectUser"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Select Account")));
+    SetHelpPage(QStringLiteral("HelpAcc.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
@@ -76,17 +74,11 @@ frmSelectUser::frmSelectUser(QWidget* parent)
     connect(events, &clsListViewEvents::ColumnClick, this,
             [this](int column) { modCommon::StdListViewColClick(lvUsers, column, mbUsersSorted, false); });
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp})
-        buttons->addWidget(button);
-    buttons->addStretch();
     auto* row = new QHBoxLayout;
     row->addWidget(lvUsers);
     row->addSpacing(TwipsToPixels(240));
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    row->addLayout(modWindows::ButtonColumn({cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp}));
+    QVBoxLayout* layout = modWindows::WindowLayout(this, 240);
     layout->setSpacing(TwipsToPixels(240));
     layout->addWidget(lblMessage);
     layout->addLayout(row);
@@ -99,9 +91,7 @@ void frmSelectUser::SetUpForm() {
                            "else, click 'Create New Account':"));
     modCommon::LoadUsers(lvUsers);
     lvUsers->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
+    ReadyToShow();
 }
 
 void frmSelectUser::cmdOK_Click() {
@@ -140,37 +130,9 @@ void frmSelectUser::cmdCreateNewUser_Click() {
 
 void frmSelectUser::Choose(const QString& sUserID) {
     msUserID = sUserID;
-    mbCancelPressed = false;
-    mbClosing = true;
-    accept();
+    Confirm();
 }
 
-void frmSelectUser::cmdCancel_Click() {
-    mbCancelPressed = true;
-    mbClosing = true;
-    reject();
-}
-
-void frmSelectUser::cmdHelp_Click() {
-    modCommon::ShowHelp(QStringLiteral("HelpAcc.HTM"));
-}
-
-void frmSelectUser::closeEvent(QCloseEvent* event) {
-    if (!mbClosing)
-        cmdCancel_Click();
-    QDialog::closeEvent(event);
-}
-
-bool frmSelectUser::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event)) {
-        if (cmdOK->isEnabled())
-            cmdOK_Click();
-    } else if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-    } else if (event->key() == Qt::Key_F1) {
-        cmdHelp_Click();
-    } else {
-        return false;
-    }
-    return true;
+bool frmSelectUser::OKEnabled() const {
+    return cmdOK->isEnabled();
 }

@@ -15,23 +15,18 @@ public:
     void SetUpForm();
 
     QString msUserID;
-    bool mbCancelPressed = true;
 
 public slots:
-    void cmdOK_Click();
+    void cmdOK_Click() override;
     void cmdCreateNewUser_Click();
-    void cmdCancel_Click();
-    void cmdHelp_Click();
 
 protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool OKEnabled() const override;
 
 private:
     void Choose(const QString& sUserID);
 
     bool mbUsersSorted = false;
-    bool mbClosing = false;
     QLabel* lblMessage;
     QTreeWidget* lvUsers;
     QPushButton* cmdOK;

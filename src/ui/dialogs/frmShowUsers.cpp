@@ -4,7 +4,6 @@
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modUsersList.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -13,7 +12,7 @@
 using modWindows::TwipsToPixels;
 
 frmShowUsers::frmShowUsers(QWidget* parent)
-    : clsKeyPreviewDialog(parent),
+    : clsKeyPreviewDialog(parent, Keys::OKOnly),
       lblMessage(new QLabel(tr("These are all the user accounts in this user group:"), this)),
       lvUsers(new QTreeWidget(this)), cmdOK(new QPushButton(tr("&OK"), this)) {
     setObjectName(QStringLiteral("frmShowUsers"));
@@ -28,14 +27,12 @@ frmShowUsers::frmShowUsers(QWidget* parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
     cmdOK->setFixedWidth(TwipsToPixels(1400));
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, &frmShowUsers::cmdOK_Click);
     auto* events = new clsListViewEvents(lvUsers);
     connect(events, &clsListViewEvents::ColumnClick, this,
             [this](int column) { modCommon::StdListViewColClick(lvUsers, column, mbUsersSorted, false); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    QVBoxLayout* layout = modWindows::WindowLayout(this, 240);
     layout->addWidget(lblMessage);
     layout->addWidget(lvUsers);
     layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
@@ -44,14 +41,5 @@ frmShowUsers::frmShowUsers(QWidget* parent)
 void frmShowUsers::SetUpForm() {
     modCommon::LoadUsers(lvUsers);
     cmdOK->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
-}
-
-bool frmShowUsers::PreviewKeyPress(QKeyEvent* event) {
-    if (!modWindows::IsEnter(event) && event->key() != Qt::Key_Escape)
-        return false;
-    accept();
-    return true;
+    ReadyToShow();
 }

@@ -14,9 +14,6 @@ public:
 
     void SetUpForm();
 
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
-
 private:
     bool mbUsersSorted = false;
     QLabel* lblMessage;

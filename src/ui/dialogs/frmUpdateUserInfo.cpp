@@ -2,11 +2,8 @@
 
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
-#include "ui/dialogs/modHelp.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +68,7 @@ frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
       cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
     setObjectName(QStringLiteral("frmUpdateUserInfo"));
     setWindowTitle(modWindows::Caption(QStringLiteral("User Details")));
+    SetHelpPage(QStringLiteral("HelpUser.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
     lblMessage->setWordWrap(true);
@@ -104,18 +102,11 @@ frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
     fields->addWidget(txtTelephoneNumber, 2, 1);
     fields->addWidget(lblPassword, 3, 0, Qt::AlignRight);
     fields->addWidget(txtPassword, 3, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch();
     auto* row = new QHBoxLayout;
     row->addLayout(fields);
     row->addSpacing(TwipsToPixels(360));
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(240));
+    row->addLayout(modWindows::ButtonColumn({cmdOK, cmdCancel, cmdHelp}));
+    QVBoxLayout* layout = modWindows::WindowLayout(this, 240);
     layout->setSpacing(TwipsToPixels(240));
     layout->addWidget(lblMessage);
     layout->addLayout(row);
@@ -130,9 +121,7 @@ void frmUpdateUserInfo::SetUpForm(const QString& sMessage, const QString& sUserI
     txtPassword->clear();
     mbFirstTime = bFirstTime;
     txtFullName->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
+    ReadyToShow();
 }
 
 void frmUpdateUserInfo::cmdOK_Click() {
@@ -146,35 +135,5 @@ void frmUpdateUserInfo::cmdOK_Click() {
     msFullName = txtFullName->text();
     msTelephoneNumber = txtTelephoneNumber->text();
     msPassword = keepPassword ? QString() : txtPassword->text();
-    mbCancelPressed = false;
-    mbClosing = true;
-    accept();
-}
-
-void frmUpdateUserInfo::cmdCancel_Click() {
-    mbCancelPressed = true;
-    mbClosing = true;
-    reject();
-}
-
-void frmUpdateUserInfo::cmdHelp_Click() {
-    modCommon::ShowHelp(QStringLiteral("HelpUser.HTM"));
-}
-
-void frmUpdateUserInfo::closeEvent(QCloseEvent* event) {
-    if (!mbClosing)
-        cmdCancel_Click();
-    QDialog::closeEvent(event);
-}
-
-bool frmUpdateUserInfo::PreviewKeyPress(QKeyEvent* event) {
-    if (modWindows::IsEnter(event))
-        cmdOK_Click();
-    else if (event->key() == Qt::Key_Escape)
-        cmdCancel_Click();
-    else if (event->key() == Qt::Key_F1)
-        cmdHelp_Click();
-    else
-        return false;
-    return true;
+    Confirm();
 }

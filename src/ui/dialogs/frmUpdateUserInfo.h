@@ -19,20 +19,12 @@ public:
     QString msTelephoneNumber;
     // Empty when the user left the password unchanged.
     QString msPassword;
-    bool mbCancelPressed = true;
 
 public slots:
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void cmdHelp_Click();
-
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void cmdOK_Click() override;
 
 private:
     bool mbFirstTime = true;
-    bool mbClosing = false;
     QLabel* lblMessage;
     QLabel* lblUserID;
     QLabel* lblActualUserID;

@@ -3,7 +3,6 @@
 #include "startup/clsUserInterface.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,8 +10,8 @@
 using modWindows::TwipsToPixels;
 
 frmYesNo::frmYesNo(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), cmdYes(new QPushButton(tr("&Yes"), this)),
-      cmdNo(new QPushButton(tr("&No"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::CancelOnly), lblMessage(new QLabel(this)),
+      cmdYes(new QPushButton(tr("&Yes"), this)), cmdNo(new QPushButton(tr("&No"), this)) {
     setObjectName(QStringLiteral("frmYesNo"));
     setWindowTitle(modWindows::Caption(QString()));
     modWindows::MakeFixedDialog(this);
@@ -25,14 +24,12 @@ frmYesNo::frmYesNo(QWidget* parent)
     for (QPushButton* button : {cmdYes, cmdNo})
         button->setMinimumWidth(TwipsToPixels(1200));
     connect(cmdYes, &QPushButton::clicked, this, [this] {
-        mbCancelPressed = false;
         mbYesPressed = true;
-        accept();
+        Confirm();
     });
     connect(cmdNo, &QPushButton::clicked, this, [this] {
-        mbCancelPressed = false;
         mbYesPressed = false;
-        accept();
+        Confirm();
     });
 
     auto* buttons = new QHBoxLayout;
@@ -40,8 +37,7 @@ frmYesNo::frmYesNo(QWidget* parent)
     buttons->addWidget(cmdYes);
     buttons->addWidget(cmdNo);
     buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QVBoxLayout* layout = modWindows::WindowLayout(this);
     layout->setSpacing(TwipsToPixels(240));
     layout->addWidget(lblMessage);
     layout->addLayout(buttons);
@@ -57,16 +53,7 @@ void frmYesNo::SetUpForm(const QString& sMessage, const QString& sFormCaption, b
     setTabOrder(first, second);
     first->setDefault(true);
     first->setFocus();
-    adjustSize();
-    modWindows::CenterOnScreen(this);
-    modCommon::ChangePointerToDefault();
-}
-
-bool frmYesNo::PreviewKeyPress(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
+    ReadyToShow();
 }
 
 namespace modCommon {

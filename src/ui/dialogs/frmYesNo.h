@@ -14,10 +14,6 @@ public:
     void SetUpForm(const QString& sMessage, const QString& sFormCaption, bool bYesIsDefault);
 
     bool mbYesPressed = false;
-    bool mbCancelPressed = true;
-
-protected:
-    bool PreviewKeyPress(QKeyEvent* event) override;
 
 private:
     QLabel* lblMessage;

@@ -1,9 +1,15 @@
 #include "ui/dialogs/modWindows.h"
 
+#include "startup/clsUserInterface.h"
+#include "ui/dialogs/modHelp.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 
@@ -73,10 +79,60 @@ QWidget* ModalParent() {
     return parent ? parent : QApplication::activeWindow();
 }
 
-clsKeyPreviewDialog::clsKeyPreviewDialog(QWidget* parent) : QDialog(parent) {
+QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons) {
+    auto* column = new QVBoxLayout;
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch();
+    return column;
+}
+
+QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (iMarginTwips >= 0) {
+        const int margin = TwipsToPixels(iMarginTwips);
+        layout->setContentsMargins(margin, margin, margin, margin);
+    }
+    return layout;
+}
+
+clsKeyPreviewDialog::clsKeyPreviewDialog(QWidget* parent, Keys keys) : QDialog(parent), meKeys(keys) {
     // Key events go to the control with the focus first; only an application-wide filter sees
     // them before it. The filter goes away with the window.
     qApp->installEventFilter(this);
+}
+
+void clsKeyPreviewDialog::cmdOK_Click() {
+    Confirm();
+}
+
+void clsKeyPreviewDialog::cmdCancel_Click() {
+    mbCancelPressed = true;
+    mbClosing = true;
+    reject();
+}
+
+void clsKeyPreviewDialog::cmdHelp_Click() {
+    modCommon::ShowHelp(msHelpPage);
+}
+
+void clsKeyPreviewDialog::Confirm() {
+    mbCancelPressed = false;
+    mbClosing = true;
+    accept();
+}
+
+void clsKeyPreviewDialog::ReadyToShow() {
+    adjustSize();
+    CenterOnScreen(this);
+    modCommon::ChangePointerToDefault();
+}
+
+void clsKeyPreviewDialog::closeEvent(QCloseEvent* event) {
+    if (!mbClosing)
+        cmdCancel_Click();
+    QDialog::closeEvent(event);
 }
 
 bool clsKeyPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -86,6 +142,23 @@ bool clsKeyPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
             return PreviewKeyPress(static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool clsKeyPreviewDialog::PreviewKeyPress(const QKeyEvent* event) {
+    if (IsEnter(event) && meKeys != Keys::CancelOnly) {
+        if (OKEnabled())
+            cmdOK_Click();
+    } else if (event->key() == Qt::Key_Escape) {
+        if (meKeys == Keys::OKOnly)
+            cmdOK_Click();
+        else
+            cmdCancel_Click();
+    } else if (event->key() == Qt::Key_F1 && !msHelpPage.isEmpty()) {
+        cmdHelp_Click();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool IsEnter(const QKeyEvent* event) {

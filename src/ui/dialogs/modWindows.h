@@ -2,9 +2,13 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 class QColor;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // What every window of the program shares: twips, placement, colours and the keys a window sees
@@ -33,16 +37,57 @@ void HideCharacters(QLineEdit* txtBox);
 // The active window, so a new modal window stays above the one that opened it.
 QWidget* ModalParent();
 
-// A dialog that sees every key press before the control that has the focus does.
+// The window's buttons in a column, from the top down.
+QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons);
+// The window's own layout, which sizes the window to what it holds; a margin below 0 keeps the
+// style's.
+QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips = -1);
+
+// A dialog that sees every key press before the control that has the focus does, so its keys work
+// whichever control has the focus: Enter presses OK, Esc presses Cancel and F1 opens the window's
+// help page. Closing the window in any other way counts as Cancel.
 class clsKeyPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit clsKeyPreviewDialog(QWidget* parent = nullptr);
+    // What Enter and Esc do in a window.
+    enum class Keys {
+        OKAndCancel,
+        // Enter goes to the button with the focus.
+        CancelOnly,
+        // A window with nothing to cancel: both close it as OK does.
+        OKOnly
+    };
+
+    explicit clsKeyPreviewDialog(QWidget* parent = nullptr, Keys keys = Keys::OKAndCancel);
+
+    // True until the window is confirmed.
+    bool mbCancelPressed = true;
+
+public slots:
+    // Without more to do, OK confirms the window.
+    virtual void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
 
 protected:
-    // True when the window has handled the key; the control then never sees it.
-    virtual bool PreviewKeyPress(QKeyEvent* event) = 0;
+    // Closes the window as confirmed.
+    void Confirm();
+    // Enter presses OK only while OK could be clicked.
+    virtual bool OKEnabled() const { return true; }
+    // F1 opens this page; without one, F1 goes to the control.
+    void SetHelpPage(const QString& sHelpFileName) { msHelpPage = sHelpFileName; }
+    // Sizes the window to its contents, centres it and gives the user the normal pointer back.
+    void ReadyToShow();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // True when the window has handled the key; the control then never sees it.
+    bool PreviewKeyPress(const QKeyEvent* event);
+
+    Keys meKeys;
+    QString msHelpPage;
+    bool mbClosing = false;
 };
 
 bool IsEnter(const QKeyEvent* event);
