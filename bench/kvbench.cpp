@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using namespace modBench;
@@ -279,6 +280,9 @@ void MeasureMemory(const QString& sDir) {
     PrintRow("memory after trim, folder dropped " + count, FormatMb(dropped), FormatMb(files), dropped / files);
     std::printf("# memory: the process held %s before opening; the open folder added %s\n", FormatMb(before).c_str(),
                 FormatMb(opened - before).c_str());
+    // The allocator keeps freed memory for reuse; this shows what handing it back would give.
+    malloc_trim(0);
+    std::printf("# memory after the trim and malloc_trim(0): %s\n", FormatMb(CurrentRss()).c_str());
 }
 
 void Profile(const QString& sDir, const QString& sFigure, int iTimes) {

@@ -355,10 +355,9 @@ QString clsData::GetNextUserID() {
         const QString userID = RemoveValidationText(entry, root + entry);
         // User IDs ignore letter case, the file system does not: a second spelling is not ours.
         const QString upper = userID.toUpper();
-        for (const QString& seen : msSeenUserIDs)
-            if (seen == upper)
-                HandleError(1000, Source("RemoveValidationText"), false, root + entry);
-        msSeenUserIDs.push_back(upper);
+        if (msSeenUserIDs.contains(upper))
+            HandleError(1000, Source("RemoveValidationText"), false, root + entry);
+        msSeenUserIDs.insert(upper);
         // An account whose directory was made a moment ago may still be waiting for its file.
         const QString accountFile = root + entry + QStringLiteral("/UserInfo") + kFileExt;
         if (!modStoreFiles::Exists(accountFile) && modStoreFiles::IsYoung(root + entry))

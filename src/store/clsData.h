@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -81,5 +82,5 @@ private:
     std::vector<qint32> mlOrderNos;
     std::vector<bool> mbTaken;
     size_t mlCursor = 0;
-    std::vector<QString> msSeenUserIDs;
+    QSet<QString> msSeenUserIDs; // upper case
 };
