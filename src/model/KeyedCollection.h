@@ -2,32 +2,36 @@
 
 #include "startup/modErrorHandling.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
 
 // The ordered, 1-based, keyed collection behind clsUsers, clsFolders and clsMemos. Keys ignore
-// letter case; a missing key or position yields nothing rather than failing.
+// letter case; a missing key or position yields nothing rather than failing. Lookups by key go
+// through a hash, so reading a folder of many memos does not grow with the square of their count.
 template <class T> class KeyedCollection {
 public:
     int Count() const { return static_cast<int>(mEntries.size()); }
 
     // 1-based position of the key, 0 when absent.
     int IndexOf(const QString& sKey) const {
-        for (size_t i = 0; i < mEntries.size(); ++i)
-            if (mEntries[i].Key.compare(sKey, Qt::CaseInsensitive) == 0)
+        const T* item = Item(sKey);
+        for (size_t i = 0; item && i < mEntries.size(); ++i)
+            if (mEntries[i].Item.get() == item)
                 return static_cast<int>(i) + 1;
         return 0;
     }
 
-    T* Item(const QString& sKey) const { return Item(IndexOf(sKey)); }
+    T* Item(const QString& sKey) const { return mByKey.value(Folded(sKey), nullptr); }
     T* Item(int lIndex) const { return InRange(lIndex) ? mEntries[lIndex - 1].Item.get() : nullptr; }
 
     // Inserts before position lBefore (Count() + 1 appends). A key already present is a failure.
     T* Insert(int lBefore, const QString& sKey, std::unique_ptr<T> objItem, const QString& sSource) {
-        if (IndexOf(sKey) != 0)
+        if (Item(sKey))
             FailDuplicateKey(sSource);
         T* item = objItem.get();
+        mByKey.insert(Folded(sKey), item);
         mEntries.insert(mEntries.begin() + (lBefore - 1), Entry{sKey, std::move(objItem)});
         return item;
     }
@@ -41,16 +45,20 @@ public:
         if (!InRange(lIndex))
             return nullptr;
         std::unique_ptr<T> item = std::move(mEntries[lIndex - 1].Item);
+        mByKey.remove(Folded(mEntries[lIndex - 1].Key));
         mEntries.erase(mEntries.begin() + (lIndex - 1));
         return item;
     }
 
     // Gives the item at lIndex a new key, keeping its position.
     void ReKey(int lIndex, const QString& sNewKey, const QString& sSource) {
-        const int existing = IndexOf(sNewKey);
-        if (existing != 0 && existing != lIndex)
+        Entry& entry = mEntries[lIndex - 1];
+        const T* existing = Item(sNewKey);
+        if (existing && existing != entry.Item.get())
             FailDuplicateKey(sSource);
-        mEntries[lIndex - 1].Key = sNewKey;
+        mByKey.remove(Folded(entry.Key));
+        mByKey.insert(Folded(sNewKey), entry.Item.get());
+        entry.Key = sNewKey;
     }
 
     [[noreturn]] static void FailDuplicateKey(const QString& sSource) {
@@ -66,6 +74,8 @@ private:
     };
 
     bool InRange(int lIndex) const { return lIndex >= 1 && lIndex <= Count(); }
+    static QString Folded(const QString& sKey) { return sKey.toCaseFolded(); }
 
     std::vector<Entry> mEntries;
+    QHash<QString, T*> mByKey; // case-folded key -> item of mEntries
 };

@@ -37,8 +37,16 @@ clsUser* clsUsers::CreateNewUser(const QString& sUserID) {
 }
 
 clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const QString& sKey) {
+    // The first position whose full name is not below the new one, found by halving: the
+    // collection is kept in that order.
     int position = 1;
-    while (position <= mUsers.Count() && mUsers.Item(position)->FullName() < objUser->FullName())
-        ++position;
+    int end = mUsers.Count() + 1;
+    while (position < end) {
+        const int middle = (position + end) / 2;
+        if (mUsers.Item(middle)->FullName() < objUser->FullName())
+            position = middle + 1;
+        else
+            end = middle;
+    }
     return mUsers.Insert(position, sKey, std::move(objUser), QStringLiteral("clsUsers:AddUserToCollection Method"));
 }
