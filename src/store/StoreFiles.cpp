@@ -253,11 +253,13 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
             QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         times->ChangedMsecs = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
     }
-    // The size is a hint only: another client may be appending. One spare byte lets the read that
-    // finds the end do so without growing the buffer.
-    bytes.resize(st.st_size > 0 ? st.st_size + 1 : 4096);
+    // A published file no longer changes, so its size at opening is all there is to read: no read
+    // is spent on finding the end. A file still being written where our writers cannot publish
+    // comes out cut short, and the reader gives it its moment. An empty one is read to its end.
+    const qsizetype expected = st.st_size;
+    bytes.resize(expected > 0 ? expected : 4096);
     qsizetype used = 0;
-    for (;;) {
+    while (expected == 0 || used < expected) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
         const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
