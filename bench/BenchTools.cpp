@@ -50,20 +50,6 @@ long ResidentPages(const std::string& sPath) {
     return resident;
 }
 
-class clsQuietUserInterface final : public clsUserInterface {
-public:
-    void ShowInfoMessage(const QString&) override {}
-    void ChangePointerToHourglass() override {}
-    void ChangePointerToDefault() override {}
-    void ShowStatusScreen(const QString&) override {}
-    void CloseStatusScreen() override {}
-    UserDetailsAnswer EnterUserDetails(const QString&, const QString&, const QString&, const QString&, bool) override {
-        return {};
-    }
-    QString GetDirectoryFromUser(const QString&, const QString&) override { return QString(); }
-    QString LetUserSelectUser() override { return QString(); }
-};
-
 } // namespace
 
 double MillisecondsSince(Clock::time_point start) {
@@ -127,7 +113,7 @@ std::string FormatMb(double dBytes) {
 }
 
 void InstallQuietUserInterface() {
-    SetUserInterface(std::make_unique<clsQuietUserInterface>());
+    SetUserInterface(MakeHeadlessUserInterface(true));
 }
 
 } // namespace modBench

@@ -6,8 +6,10 @@ namespace {
 
 class clsHeadlessUserInterface final : public clsUserInterface {
 public:
+    explicit clsHeadlessUserInterface(bool bQuiet) : mbQuiet(bQuiet) {}
     void ShowInfoMessage(const QString& sMessage) override {
-        std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
+        if (!mbQuiet)
+            std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
     }
     void ChangePointerToHourglass() override {}
     void ChangePointerToDefault() override {}
@@ -18,10 +20,13 @@ public:
     }
     QString GetDirectoryFromUser(const QString&, const QString&) override { return QString(); }
     QString LetUserSelectUser() override { return QString(); }
+
+private:
+    bool mbQuiet;
 };
 
 std::unique_ptr<clsUserInterface>& Installed() {
-    static std::unique_ptr<clsUserInterface> ui = std::make_unique<clsHeadlessUserInterface>();
+    static std::unique_ptr<clsUserInterface> ui = MakeHeadlessUserInterface(false);
     return ui;
 }
 
@@ -32,7 +37,11 @@ clsUserInterface& UserInterface() {
 }
 
 void SetUserInterface(std::unique_ptr<clsUserInterface> ui) {
-    Installed() = ui ? std::move(ui) : std::make_unique<clsHeadlessUserInterface>();
+    Installed() = ui ? std::move(ui) : MakeHeadlessUserInterface(false);
+}
+
+std::unique_ptr<clsUserInterface> MakeHeadlessUserInterface(bool bQuiet) {
+    return std::make_unique<clsHeadlessUserInterface>(bQuiet);
 }
 
 namespace modCommon {

@@ -33,7 +33,10 @@ public:
 };
 
 clsUserInterface& UserInterface();
+// Nothing installs the headless stand-in.
 void SetUserInterface(std::unique_ptr<clsUserInterface> ui);
+// The stand-in for a program without windows; a quiet one does not print messages either.
+std::unique_ptr<clsUserInterface> MakeHeadlessUserInterface(bool bQuiet);
 
 namespace modCommon {
 void ShowInfoMessage(const QString& sMessage);

@@ -28,8 +28,9 @@ UserDetailsAnswer FakeUserInterface::EnterUserDetails(const QString& sMessage, c
     return UserDetailsAnswers.isEmpty() ? UserDetailsAnswer{} : UserDetailsAnswers.dequeue();
 }
 
-QString FakeUserInterface::GetDirectoryFromUser(const QString& sMessage, const QString&) {
+QString FakeUserInterface::GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory) {
     Log.append(QStringLiteral("directory: ") + sMessage);
+    DirectoryRequests << sMessage << sDefaultDirectory;
     return DirectoryAnswers.isEmpty() ? QString() : DirectoryAnswers.dequeue();
 }
 

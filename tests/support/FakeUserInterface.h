@@ -24,6 +24,8 @@ public:
 
     QQueue<UserDetailsAnswer> UserDetailsAnswers;
     QQueue<QString> DirectoryAnswers;
+    // For each request of the directory chooser: its message, then the directory it proposed.
+    QStringList DirectoryRequests;
     QQueue<QString> SelectUserAnswers;
 
     void ShowInfoMessage(const QString& sMessage) override;

@@ -29,26 +29,6 @@ const QString kFirstMessage = QStringLiteral("Please enter the common directory/
                                              "their memos - This directory/folder needs to be accessible to all "
                                              "users of your group:");
 
-// Answers the directory chooser from a script and remembers what it was asked.
-class DirectoryScreen final : public clsUserInterface {
-public:
-    void ShowInfoMessage(const QString&) override {}
-    void ChangePointerToHourglass() override {}
-    void ChangePointerToDefault() override {}
-    void ShowStatusScreen(const QString&) override {}
-    void CloseStatusScreen() override {}
-    UserDetailsAnswer EnterUserDetails(const QString&, const QString&, const QString&, const QString&, bool) override {
-        return {};
-    }
-    QString GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory) override {
-        Asked << sMessage << sDefaultDirectory;
-        return Answer;
-    }
-    QString LetUserSelectUser() override { return QString(); }
-    QStringList Asked;
-    QString Answer;
-};
-
 QLineEdit* Text(QWidget* w) {
     return Child<QLineEdit>(w, QStringLiteral("txtSelectedDirectory"));
 }
@@ -256,20 +236,17 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("store")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
         auto at = [&](QString s) { return s.replace('@', dir.path()); };
-        auto screen = std::make_unique<DirectoryScreen>();
-        DirectoryScreen* ui = screen.get();
-        SetUserInterface(std::move(screen));
-        ui->Answer = at(answer);
+        FakeUserInterfaceScope screen;
+        (*screen).DirectoryAnswers.enqueue(at(answer));
         modCommon::SetRegistryEntry(kRegKey, at(registry));
         clsApp app;
         QCOMPARE(app.GetMemoStorageDirectory(at(commandLine)), result);
         QStringList expected;
         for (const QString& s : asked)
             expected << at(s);
-        QCOMPARE(ui->Asked, expected);
+        QCOMPARE((*screen).DirectoryRequests, expected);
         QCOMPARE(app.MemoStorageDirectory(), at(directory));
         QCOMPARE(modCommon::GetRegistryEntry(kRegKey), at(registryAfter));
-        SetUserInterface(nullptr);
     }
 
     void relativeCommandLineIsStoredAbsolute() {
