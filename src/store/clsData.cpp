@@ -235,8 +235,13 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     QByteArray bytes;
     modStoreFiles::FileTimes times;
     if (const int err = modStoreFiles::ReadWholeFile(path, bytes, &times)) {
-        if (err == ENOENT)
+        if (err == ENOENT) {
+            // An account whose user directory was made a moment ago may still be waiting for its
+            // file. Asked only when the file is missing, so reading the accounts costs no extra call.
+            if (sFolderName.isEmpty() && !sUserID.isEmpty() && modStoreFiles::IsYoung(UserDirectory(sUserID)))
+                return false;
             HandleError(1005, Source("LoadDataFromFile"), false, path);
+        }
         HandleSystemError(err, Source("LoadDataFromFile"), path);
     }
     mdtFileDate = times.Modified;
@@ -358,10 +363,6 @@ QString clsData::GetNextUserID() {
         if (msSeenUserIDs.contains(upper))
             HandleError(1000, Source("RemoveValidationText"), false, root + entry);
         msSeenUserIDs.insert(upper);
-        // An account whose directory was made a moment ago may still be waiting for its file.
-        const QString accountFile = root + entry + QStringLiteral("/UserInfo") + kFileExt;
-        if (!modStoreFiles::Exists(accountFile) && modStoreFiles::IsYoung(root + entry))
-            continue;
         return userID;
     }
     return QString();

@@ -14,8 +14,9 @@ public:
     void AddParameter(const QString& sParameterName, const QString& sValue);
     QString GetParameter(const QString& sParameterName) const;
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
-    // False when the file is empty or cut short but so new that its writer may still be at work:
-    // it is then left for the next look. Every other fault of the file ends the program.
+    // False when the file is empty or cut short but so new that its writer may still be at work, or
+    // when an account file is missing from a user directory made a moment ago: it is then left for
+    // the next look. Every other fault of the file ends the program.
     bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                           bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
     QString GetFileDate() const;

@@ -127,6 +127,8 @@ private slots:
     void missingAndEmptyFiles() {
         StoreFixture store;
         store.MakeUser(kUser);
+        // An account made long ago: its missing file is not one still on its way.
+        store.PinClock(QDateTime::currentDateTime().addSecs(120));
         const FatalError missing = CatchFatal([] {
             clsData data;
             LoadAll(data, QStringLiteral("UserInfo"));

@@ -77,12 +77,21 @@ private slots:
     void accountBeingCreatedGetsItsMoment() {
         StoreFixture store;
         store.PinClock(QDateTime::currentDateTime());
-        store.MakeUser(QStringLiteral("alice"));
-        store.WriteFile(QStringLiteral("KvNtO-alice/UserInfo.KVN"), "x");
         store.MakeDir(QStringLiteral("KvNtO-newbie"));
-        QCOMPARE(AllUserIDs(), QStringList{"alice"});
+        QCOMPARE(AllUserIDs(), QStringList{"newbie"});
+        auto loadAccount = [] {
+            clsData data;
+            bool decode = false;
+            qint32 count = -1;
+            return data.LoadDataFromFile(QStringLiteral("UserInfo"), QStringLiteral("newbie"), QString(), 0, decode,
+                                         true, count);
+        };
+        // A directory made a moment ago may still be waiting for its account file.
+        QVERIFY(!loadAccount());
         store.PinClock(QDateTime::currentDateTime().addSecs(61));
-        QCOMPARE(AllUserIDs(), (QStringList{"alice", "newbie"}));
+        const FatalError e = CatchFatal([&] { loadAccount(); });
+        QCOMPARE(e.Number, 1005);
+        QVERIFY(DescriptionOf(e).endsWith(QStringLiteral("KvNtO-newbie/UserInfo.KVN")));
     }
 
     void foreignUserDirectoriesStop_data() {
