@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <cstdio>
 
 namespace modDateText {
 namespace {
@@ -14,11 +15,13 @@ QString TwoDigits(int n) {
 } // namespace
 
 QString FormatDateText(const QDateTime& dt) {
+    // Written into a buffer: every memo of a folder being opened gets one.
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return TwoDigits(t.hour()) + ':' + TwoDigits(t.minute()) + ':' + TwoDigits(t.second()) + ' ' +
-           QString::number(d.day()) + '/' + QLatin1String(kMonths[d.month() - 1]) + '/' +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d %d/%s/%04d", t.hour(), t.minute(), t.second(),
+                                     d.day(), kMonths[d.month() - 1], d.year());
+    return QString::fromLatin1(text, length);
 }
 
 QDateTime ParseDateText(const QString& sText) {

@@ -280,6 +280,7 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         return QByteArrayView(plain).sliced(prefix.size(), plain.size() - prefix.size() - 1);
     };
 
+    mParameters.reserve(mParameters.size() + 8); // the memo record has seven
     ReadOutcome outcome = ReadOutcome::Complete;
     while (pos < size) {
         if (!nextLine()) {
