@@ -41,13 +41,20 @@ QString ReadPassword(const Options& options) {
     return QString::fromUtf8(file.readLine()).remove('\n').remove('\r');
 }
 
+// The store's path ending with "/", or empty (and said) when it cannot be listed.
+QString ExistingStore(const Options& options) {
+    QString store = options.Store;
+    if (modCommon::CheckDirectory(store) && modCommon::DoesDirectoryExist(store))
+        return store;
+    Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
+    return QString();
+}
+
 // Loads the accounts of the store and signs the user in; nothing when that was refused (and said).
 clsUser* SignIn(const Options& options) {
-    QString store = options.Store;
-    if (!modCommon::CheckDirectory(store) || !modCommon::DoesDirectoryExist(store)) {
-        Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
+    const QString store = ExistingStore(options);
+    if (store.isEmpty())
         return nullptr;
-    }
     gobjApp = std::make_unique<clsApp>();
     gobjApp->SetMemoStorageDirectory(store);
     gobjUsers = std::make_unique<clsUsers>();
@@ -188,11 +195,9 @@ int Check(const Options& options) {
 }
 
 int CheckStore(const Options& options) {
-    QString store = options.Store;
-    if (!modCommon::CheckDirectory(store) || !modCommon::DoesDirectoryExist(store)) {
-        Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
+    const QString store = ExistingStore(options);
+    if (store.isEmpty())
         return kUsage;
-    }
     const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store);
     for (const StoreFinding& finding : findings)
         std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(finding)));

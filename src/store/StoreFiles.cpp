@@ -101,6 +101,12 @@ bool RefusedByFileSystem(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP || err == EPERM;
 }
 
+FileTimes TimesOf(const struct stat& st) {
+    // In UTC: a local time costs a time-zone lookup per file, and most readers never need one.
+    return {QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC),
+            qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000};
+}
+
 } // namespace
 
 int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
@@ -237,6 +243,14 @@ int ReplaceFile(const QString& sPath, const QByteArray& bytes) {
     return err;
 }
 
+int GetFileTimes(const QString& sPath, FileTimes& times) {
+    struct stat st {};
+    if (::stat(Native(sPath).constData(), &st) != 0)
+        return errno;
+    times = TimesOf(st);
+    return 0;
+}
+
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
     const int fd = ::open(Native(sPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -247,12 +261,8 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
         ::close(fd);
         return err;
     }
-    if (times) {
-        // In UTC: a local time costs a time-zone lookup per file, and most readers never need one.
-        times->Modified =
-            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
-        times->ChangedMsecs = qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
-    }
+    if (times)
+        *times = TimesOf(st);
     // A published file no longer changes, so its size at opening is all there is to read: no read
     // is spent on finding the end. A file still being written where our writers cannot publish
     // comes out cut short, and the reader gives it its moment. An empty one is read to its end.

@@ -48,6 +48,7 @@ struct FileTimes {
     qint64 ChangedMsecs = 0; // status-change time, ms since the epoch
 };
 
+int GetFileTimes(const QString& sPath, FileTimes& times);
 // The whole content of a file, with its times.
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times = nullptr);
 

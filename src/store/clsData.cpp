@@ -10,7 +10,6 @@
 #include "store/StoreChecks.h"
 #include "store/StoreFiles.h"
 
-#include <QFileInfo>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -159,10 +158,10 @@ void clsData::RaiseIllegalFileError() const {
 }
 
 QString clsData::ReturnDate(const QString& sPath) {
-    const QFileInfo info(sPath);
-    if (!info.exists())
-        HandleSystemError(ENOENT, Source("ReturnDate"), sPath);
-    return modDateText::FormatDateText(info.lastModified());
+    modStoreFiles::FileTimes times;
+    if (const int err = modStoreFiles::GetFileTimes(sPath, times))
+        HandleSystemError(err, Source("ReturnDate"), sPath);
+    return modDateText::FormatDateText(LocalFileTime(times.Modified));
 }
 
 QString clsData::GetFileDate() const {

@@ -22,7 +22,6 @@ public:
     QString GetFileDate() const;
     [[noreturn]] void RaiseTamperedFileError() const;
     [[noreturn]] void RaiseIllegalFileError() const;
-    const QString& FilePath() const { return msFilePath; }
     const std::vector<std::pair<QString, QString>>& Parameters() const { return mParameters; }
 
     // Listings.
