@@ -1,6 +1,6 @@
-#include "startup/ProgramErrorPresenter.h"
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/ProgramErrorPresenter.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "cli/StoreAudit.h"
 
+#include "common/modErrorHandling.h"
 #include "model/MemoRecord.h"
 #include "model/clsUser.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "startup/modErrorHandling.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 

@@ -1,5 +1,5 @@
 #include "cli/CliCommands.h"
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 
 #include <QHash>
 #include <QString>

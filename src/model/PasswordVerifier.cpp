@@ -1,6 +1,6 @@
 #include "model/PasswordVerifier.h"
 
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "model/RecipientsList.h"
 
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
-#include "startup/modErrorHandling.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "model/clsMemo.h"
 
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/RecipientsList.h"
 #include "model/clsFolder.h"
@@ -8,7 +9,6 @@
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
-#include "startup/modErrorHandling.h"
 #include "store/clsData.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "startup/Settings.h"
 
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 
 #include <QRegularExpression>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "store/StoreChecks.h"
 
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 

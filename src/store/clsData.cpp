@@ -1,8 +1,8 @@
 #include "store/clsData.h"
 
+#include "common/modErrorHandling.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "startup/modErrorHandling.h"
 #include "store/Clock.h"
 #include "store/Codepage.h"
 #include "store/DateText.h"

@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
+#include "common/modErrorHandling.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "startup/modErrorHandling.h"
 #include "store/Clock.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/PasswordVerifier.h"
 #include "model/RecipientsList.h"
@@ -14,7 +15,6 @@
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "startup/modErrorHandling.h"
 #include "support/FakeUserInterface.h"
 
 #include <QCoreApplication>

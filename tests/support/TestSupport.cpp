@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "common/modErrorHandling.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "startup/modErrorHandling.h"
 #include "store/Clock.h"
 #include "store/Scrambler.h"
 #include "store/clsData.h"

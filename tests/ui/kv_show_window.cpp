@@ -3,9 +3,6 @@
 #include "model/clsFolders.h"
 #include "model/clsUsers.h"
 #include "startup/clsUserInterface.h"
-#include "startup/frmMessage.h"
-#include "startup/frmSelectDirectory.h"
-#include "startup/frmSplash.h"
 #include "ui/dialogs/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
@@ -15,6 +12,9 @@
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/startup/frmMessage.h"
+#include "ui/startup/frmSelectDirectory.h"
+#include "ui/startup/frmSplash.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
-#include "startup/frmSelectDirectory.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/modHelp.h"
+#include "ui/startup/frmSelectDirectory.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

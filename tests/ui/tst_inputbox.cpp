@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
-#include "startup/frmMessage.h"
 #include "ui/dialogs/clsProgramUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
+#include "ui/startup/frmMessage.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 #include "startup/Settings.h"
 #include "startup/clsApp.h"
-#include "startup/frmSelectDirectory.h"
+#include "ui/startup/frmSelectDirectory.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "UiTestSupport.h"
-#include "startup/ProgramErrorPresenter.h"
-#include "startup/frmMessage.h"
-#include "startup/frmSplash.h"
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 #include "ui/dialogs/clsProgramUserInterface.h"
 #include "ui/dialogs/modWindows.h"
+#include "ui/startup/ProgramErrorPresenter.h"
+#include "ui/startup/frmMessage.h"
+#include "ui/startup/frmSplash.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #include "ui/dialogs/clsProgramUserInterface.h"
 
 #include "startup/clsUserInterface.h"
-#include "startup/frmMessage.h"
-#include "startup/frmSelectDirectory.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
+#include "ui/startup/frmMessage.h"
+#include "ui/startup/frmSelectDirectory.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "startup/frmSelectDirectory.h"
+#include "ui/startup/frmSelectDirectory.h"
 
 #include "startup/clsUserInterface.h"
 #include "store/StoreChecks.h"

@@ -1,4 +1,4 @@
-#include "startup/frmSplash.h"
+#include "ui/startup/frmSplash.h"
 
 #include "ui/dialogs/modWindows.h"
 

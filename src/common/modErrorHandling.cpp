@@ -1,4 +1,4 @@
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
 
 #include <QMap>
 #include <cstdio>

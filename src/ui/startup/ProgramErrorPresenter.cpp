@@ -1,7 +1,7 @@
-#include "startup/ProgramErrorPresenter.h"
+#include "ui/startup/ProgramErrorPresenter.h"
 
-#include "startup/frmMessage.h"
-#include "startup/modErrorHandling.h"
+#include "common/modErrorHandling.h"
+#include "ui/startup/frmMessage.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "startup/frmMessage.h"
+#include "ui/startup/frmMessage.h"
 
 #include "startup/clsUserInterface.h"
 

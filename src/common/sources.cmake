@@ -1,0 +1,3 @@
+target_sources(kvcore PRIVATE
+    common/modErrorHandling.cpp
+)
