@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "common/TextRules.h"
+
 #include "cli/StoreAudit.h"
 #include "model/ModelGlobals.h"
 #include "model/RecipientsList.h"
@@ -82,40 +84,22 @@ void SetUpFoldersReadOnly(clsUser& user) {
     user.SetUsersFolders(std::move(folders));
 }
 
-// Texts are stored with CR LF line ends.
-QString StoredText(QString sText) {
-    sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return sText.replace('\n', QStringLiteral("\r\n"));
-}
-
-QString Trimmed(QString sText) {
-    while (sText.endsWith(' '))
-        sText.chop(1);
-    return sText;
-}
-
 } // namespace
 
 int Send(const Options& options) {
     if (!SignIn(options))
         return kRefused;
-    const QString subject = Trimmed(options.Subject);
-    if (subject.size() > 200) {
-        Say(QStringLiteral("You have entered too many characters for the Subject as it is limited to 200 characters "
-                           "and you have entered %1 characters - Please re-enter the Subject")
-                .arg(subject.size()));
+    const QString subject = modText::WithoutTrailingBlanks(options.Subject);
+    if (const QString refusal = modCommon::TextRefusal(subject, modCommon::SubjectRules()); !refusal.isEmpty()) {
+        Say(refusal);
         return kUsage;
     }
-    if (subject.isEmpty()) {
-        Say(QStringLiteral("You have to enter a value for the Subject"));
-        return kUsage;
-    }
-    const QString content = StoredText(StandardInput().readAll());
+    const QString content = modText::ToStoredLineBreaks(StandardInput().readAll());
     if (content.size() > 65535) {
         Say(QStringLiteral("The memo is too long: it holds %1 characters and may hold 65535").arg(content.size()));
         return kUsage;
     }
-    if (!modCodepage::CanEncode(subject) || !modCodepage::CanEncode(content)) {
+    if (!modCodepage::CanEncode(content)) {
         Say(QStringLiteral("The memo holds characters that Kelvanote cannot store - Please remove them"));
         return kUsage;
     }

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ int main(int argc, char* argv[]) {
     }
     // A damaged store or a failed file operation: the program's own message, then a non-zero exit.
     modErrorHandling::SetErrorPresenter([](long, const QString&, const QString& sMessage) {
-        std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
+        std::fprintf(stderr, "%s\n", qPrintable(modText::ToDisplayLineBreaks(sMessage)));
         std::fflush(stderr);
         std::_Exit(modCli::kFatal);
     });

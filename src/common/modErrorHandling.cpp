@@ -1,5 +1,6 @@
 #include "common/modErrorHandling.h"
 
+#include "common/TextRules.h"
 #include <QMap>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,7 @@ void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDes
     if (Presenter())
         Presenter()(lErrorNumber, sErrorSource, message);
     else
-        std::fprintf(stderr, "%s\n", qPrintable(QString(message).replace(QStringLiteral("\r\n"), "\n")));
+        std::fprintf(stderr, "%s\n", qPrintable(modText::ToDisplayLineBreaks(message)));
     // Nothing of the program may run after a fatal error has been shown.
     std::_Exit(EXIT_FAILURE);
 }

@@ -1,3 +1,4 @@
 target_sources(kvcore PRIVATE
+    common/TextRules.cpp
     common/modErrorHandling.cpp
 )

@@ -1,5 +1,6 @@
 #include "startup/clsUserInterface.h"
 
+#include "common/TextRules.h"
 #include <cstdio>
 
 namespace {
@@ -9,7 +10,7 @@ public:
     explicit clsHeadlessUserInterface(bool bQuiet) : mbQuiet(bQuiet) {}
     void ShowInfoMessage(const QString& sMessage) override {
         if (!mbQuiet)
-            std::fprintf(stderr, "%s\n", qPrintable(QString(sMessage).replace(QStringLiteral("\r\n"), "\n")));
+            std::fprintf(stderr, "%s\n", qPrintable(modText::ToDisplayLineBreaks(sMessage)));
     }
     void ChangePointerToHourglass() override {}
     void ChangePointerToDefault() override {}

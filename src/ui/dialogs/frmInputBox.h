@@ -1,26 +1,11 @@
 #pragma once
 
+#include "common/TextRules.h"
 #include "ui/dialogs/modWindows.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// What a text field may hold: its name in messages, its length and the kinds of characters.
-struct clsTextRules {
-    QString sTextboxName;
-    int iMaxCharacters = 0;
-    bool bAllowEmptyString = false;
-    bool bAllowCharaceters = false;
-    bool bAllowNumbers = false;
-    bool bAllowBothTypesOfBrackets = false;
-    bool bAllowHyphens = false;
-    bool bAllowUnderscores = false;
-    bool bAllowSpaces = false;
-    bool bAllowApostrophees = false;
-    bool bAllowAmpersands = false;
-    bool bAllowOther = false;
-};
 
 // Asks the user for one line of text.
 class frmInputBox : public modWindows::clsKeyPreviewDialog {
@@ -54,9 +39,6 @@ bool ValidateTextBox(QLineEdit* txtBox, const QString& sTextboxName, int iMaxCha
                      bool bAllowCharaceters, bool bAllowNumbers, bool bAllowBothTypesOfBrackets, bool bAllowHyphens,
                      bool bAllowUnderscores, bool bAllowSpaces, bool bAllowApostrophees, bool bAllowAmpersands,
                      bool bAllowOther);
-
-// The message that refuses sText, or empty when the text passes.
-QString TextRefusal(const QString& sText, const clsTextRules& rules);
 
 // True with the accepted text in sValue; false with sValue empty when the user cancelled.
 bool ShowInputBox(QString& sValue, const QString& sMessage, const QString& sFieldName, const QString& sFormCaption,

@@ -1,5 +1,6 @@
 #include "ui/startup/ProgramErrorPresenter.h"
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "ui/startup/frmMessage.h"
 
@@ -16,7 +17,7 @@ void InstallProgramErrorPresenter() {
             modCommon::ShowErrorMessage(sMessage);
             return;
         }
-        const QString text = QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString text = modText::ToDisplayLineBreaks(sMessage);
         std::fprintf(stderr, "Kelvanote - ERROR\n\n%s\n", qPrintable(text));
         std::fflush(stderr);
     });

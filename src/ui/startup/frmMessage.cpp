@@ -1,5 +1,6 @@
 #include "ui/startup/frmMessage.h"
 
+#include "common/TextRules.h"
 #include "startup/clsUserInterface.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -58,7 +59,7 @@ int frmMessage::WindowHeight(int iLines) {
 
 void frmMessage::SetUpForm(const QString& sMessage) {
     // Messages carry CR LF line ends; the box shows them as plain text, never as markup.
-    rtfMessage->setPlainText(QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    rtfMessage->setPlainText(modText::ToDisplayLineBreaks(sMessage));
     const int lines = DisplayedLines();
 
     // A message longer than the screen scrolls rather than pushing the button off the screen.
