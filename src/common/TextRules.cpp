@@ -3,6 +3,7 @@
 #include "store/Codepage.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,41 @@ QStringList Characters(const QString& sText) {
     return characters;
 }
 
+// A refused character as the message names it: characters that would show as a blank are named.
+QString ReportedAs(const QString& sCharacter) {
+    const QChar c = sCharacter.at(0);
+    if (c == '\t')
+        return QStringLiteral("tab");
+    if (c == '\n' || c == '\r')
+        return QStringLiteral("line break");
+    if (c == QChar(0xA0))
+        return QStringLiteral("non-breaking space");
+    if (c.category() == QChar::Other_Control)
+        return QStringLiteral("control character %1").arg(c.unicode());
+    if (c.isSpace() || c.category() == QChar::Other_Format)
+        return QStringLiteral("invisible character U+%1").arg(c.unicode(), 4, 16, QChar('0')).toUpper();
+    return sCharacter;
+}
+
+// The kinds of characters the rules allow, as a hidden box's refusal names them.
+QString AllowedKinds(const clsTextRules& rules) {
+    const std::pair<bool, const char*> kinds[] = {
+        {rules.bAllowCharaceters, "letters"},          {rules.bAllowNumbers, "digits"},
+        {rules.bAllowBothTypesOfBrackets, "brackets"}, {rules.bAllowHyphens, "hyphens"},
+        {rules.bAllowUnderscores, "underscores"},      {rules.bAllowSpaces, "spaces"},
+        {rules.bAllowApostrophees, "apostrophes"},     {rules.bAllowAmpersands, "ampersands"},
+        {rules.bAllowOther, "other characters"}};
+    QStringList allowed;
+    for (const auto& [bAllowed, name] : kinds) {
+        if (bAllowed)
+            allowed << QString::fromLatin1(name);
+    }
+    if (allowed.isEmpty())
+        return QStringLiteral("no characters");
+    const QString last = allowed.takeLast();
+    return allowed.isEmpty() ? last : allowed.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 QString RefusedList(const QStringList& reports, bool& bSeveral) {
     QString list;
     bSeveral = false;
@@ -98,7 +134,7 @@ QString RefusalMessage(const QString& sWhat, const QString& sName, const QString
 
 namespace modCommon {
 
-QString TextRefusal(const QString& sText, const clsTextRules& rules) {
+QString TextRefusal(const QString& sText, const clsTextRules& rules, bool bHidden) {
     const QString text = modText::WithoutTrailingBlanks(sText);
     const qsizetype length = text.size();
     const QString& name = rules.sTextboxName;
@@ -117,10 +153,14 @@ QString TextRefusal(const QString& sText, const clsTextRules& rules) {
         if (!IsAllowed(cls, rules))
             refused << (cls == CharClass::Letter  ? character.toUpper()
                         : cls == CharClass::Space ? QStringLiteral("spaces")
-                                                  : character);
-        else if (!modCodepage::CanEncode(character))
-            unstorable << character;
+                                                  : ReportedAs(character));
+        else if (!bHidden && !modCodepage::CanEncode(character))
+            unstorable << ReportedAs(character);
     }
+    // What was typed into a hidden box is never shown, so the message names the rule instead.
+    if (bHidden && !refused.isEmpty())
+        return QStringLiteral("The ") + name + QStringLiteral(" may only contain ") + AllowedKinds(rules) +
+               QStringLiteral(" - Please re-enter the ") + name;
     bool several = false;
     if (!refused.isEmpty()) {
         const QString list = RefusedList(refused, several);
@@ -129,7 +169,8 @@ QString TextRefusal(const QString& sText, const clsTextRules& rules) {
         return RefusalMessage(what, name, list, several);
     }
     // The store keeps its texts in the Windows-1252 code page; a character outside it could not be
-    // saved, so it is refused here rather than failing later.
+    // saved, so it is refused here rather than failing later. A hidden box holds a password, which
+    // is only ever hashed, so any character serves there.
     if (!unstorable.isEmpty()) {
         const QString list = RefusedList(unstorable, several);
         return RefusalMessage(QStringLiteral("cannot be stored in the "), name, list, several);

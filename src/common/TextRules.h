@@ -20,8 +20,9 @@ struct clsTextRules {
 
 namespace modCommon {
 
-// The message that refuses sText, or empty when the text passes.
-QString TextRefusal(const QString& sText, const clsTextRules& rules);
+// The message that refuses sText, or empty when the text passes. For a box that hides what is typed
+// (bHidden) the message names the rule and never the characters typed.
+QString TextRefusal(const QString& sText, const clsTextRules& rules, bool bHidden = false);
 
 } // namespace modCommon
 

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <cstdio>
 
 using modWindows::TwipsToPixels;
@@ -104,6 +106,44 @@ private slots:
         }
         QCOMPARE(box->height(), TwipsToPixels(boxTwips));
         QCOMPARE(window.height(), TwipsToPixels(windowTwips));
+    }
+
+    void heightMatchesTheLinesShown() {
+        // Messages that wrap at every point of a line: the box is exactly as high as the lines it
+        // shows, with no scroll bar and no spare line.
+        QStringList wrong;
+        QStringList messages;
+        for (int words = 1; words <= 90; ++words) {
+            QString message;
+            for (int i = 0; i < words; ++i)
+                message += QStringList{"alpha ", "be ", "gamma-delta "}[i % 3];
+            messages << message.trimmed();
+        }
+        messages << QStringLiteral(
+            "The following character is not allowed to be used in the User ID - Please re-enter the User ID:\r\ntab");
+        messages << QStringLiteral(
+            "The directory/folder for storing all users' memos cannot be accessed currently - Either the computer with "
+            "this directory/folder is down, the file path to the directory/folder has been changed, or the "
+            "directory/folder has been moved to another location - If the computer is down, press CANCEL and wait "
+            "until the computer is back up - Otherwise, enter the new directory/folder location:");
+        messages << QStringLiteral("You have entered too many characters for the User ID as it is limited to 20 "
+                                   "characters and you have entered 40000 characters - Please re-enter the User ID");
+        messages << QStringLiteral("There is already an account with that User ID set up");
+        for (const QString& message : messages) {
+            const int words = message.size();
+            frmMessage window;
+            window.SetUpForm(message);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* box = Child<QTextEdit>(&window, QStringLiteral("rtfMessage"));
+            int lines = 0;
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+                lines += block.layout()->lineCount();
+            if (box->height() != TwipsToPixels(frmMessage::MessageBoxHeight(lines)) ||
+                box->verticalScrollBar()->isVisible())
+                wrong << QStringLiteral("%1 words: %2 lines shown, box %3 px").arg(words).arg(lines).arg(box->height());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     }
 
     void heightRule() {

@@ -13,7 +13,7 @@ using modWindows::TwipsToPixels;
 namespace modCommon {
 
 bool ValidateTextBox(QLineEdit* txtBox, const clsTextRules& rules) {
-    const QString refusal = TextRefusal(txtBox->text(), rules);
+    const QString refusal = TextRefusal(txtBox->text(), rules, txtBox->echoMode() != QLineEdit::Normal);
     if (refusal.isEmpty())
         return true;
     ShowInfoMessage(refusal);
@@ -70,12 +70,15 @@ frmInputBox::frmInputBox(QWidget* parent)
     lblFieldName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtFieldValue->setObjectName(QStringLiteral("txtFieldValue"));
     txtFieldValue->setMinimumWidth(TwipsToPixels(3600));
+    modWindows::HoldAnyLength(txtFieldValue);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* button : {cmdOK, cmdCancel}) {
         button->setAutoDefault(false);
         button->setMinimumWidth(TwipsToPixels(1200));
     }
+    // Enter presses OK wherever the focus is; the button shows it.
+    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmInputBox::cmdCancel_Click);
 

@@ -32,7 +32,9 @@ frmSelectMoveToFolder::frmSelectMoveToFolder(QWidget* parent)
         button->setAutoDefault(false);
         button->setFixedWidth(TwipsToPixels(1200));
     }
-    connect(lstFolders, &QListWidget::itemClicked, this, [this] { cmdOK->setEnabled(true); });
+    // A folder picked by a click or from the keyboard can be confirmed.
+    connect(lstFolders, &QListWidget::itemSelectionChanged, this,
+            [this] { cmdOK->setEnabled(!lstFolders->selectedItems().isEmpty()); });
     connect(lstFolders, &QListWidget::itemDoubleClicked, this, &frmSelectMoveToFolder::cmdOK_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectMoveToFolder::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSelectMoveToFolder::cmdCancel_Click);
@@ -57,15 +59,18 @@ void frmSelectMoveToFolder::SetUpForm(bool bOnlyOneMemo, const QString& sCurrent
                 lstFolders->addItem(name);
         }
     }
+    // No entry is current until one is picked, so none looks chosen and the first arrow key goes to
+    // the first entry.
+    lstFolders->setCurrentIndex(QModelIndex());
     lstFolders->setFocus();
     ReadyToShow();
 }
 
 void frmSelectMoveToFolder::cmdOK_Click() {
-    const QListWidgetItem* item = lstFolders->currentItem();
-    if (!item)
+    const QList<QListWidgetItem*> selected = lstFolders->selectedItems();
+    if (selected.isEmpty())
         return;
-    msFormSelected = item->text();
+    msFormSelected = selected.first()->text();
     Confirm();
 }
 

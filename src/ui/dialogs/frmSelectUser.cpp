@@ -82,7 +82,6 @@ frmSelectUser::frmSelectUser(QWidget* parent)
     layout->setSpacing(TwipsToPixels(240));
     layout->addWidget(lblMessage);
     layout->addLayout(row);
-    lblMessage->setFixedWidth(lvUsers->width() + TwipsToPixels(240) + TwipsToPixels(2200));
 }
 
 void frmSelectUser::SetUpForm() {
@@ -90,6 +89,8 @@ void frmSelectUser::SetUpForm() {
                            "using Kelvanote as part of this user group and you have not been set up by someone "
                            "else, click 'Create New Account':"));
     modCommon::LoadUsers(lvUsers);
+    // The list may have grown to hold its columns; the message spans the list and the buttons.
+    lblMessage->setFixedWidth(lvUsers->width() + TwipsToPixels(240) + TwipsToPixels(2200));
     lvUsers->setFocus();
     ReadyToShow();
 }
@@ -121,6 +122,9 @@ void frmSelectUser::cmdCreateNewUser_Click() {
                                               .bAllowUnderscores = true},
                                  false, QString()))
         return;
+    // The checks ignore trailing blanks, so "bob " must meet the account bob, and no user ID ever
+    // ends in one.
+    userID = modText::WithoutTrailingBlanks(userID);
     if (gobjUsers && gobjUsers->Item(userID)) {
         modCommon::ShowInfoMessage(tr("There is already an account with that User ID set up"));
         return;

@@ -52,6 +52,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& sName) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(sName);
     box->setFixedWidth(TwipsToPixels(3600));
+    modWindows::HoldAnyLength(box);
     return box;
 }
 } // namespace

@@ -5,11 +5,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
+// The order a list was last sorted in. The header's own sort indicator cannot serve: the header
+// flips it on every click before it reports the click.
+constexpr char kSortOrderProperty[] = "kvSortOrder";
 
 // One set of state for every list of the process.
 int giNextCellColumn = 1;
@@ -24,6 +29,23 @@ void PaintRow(QTreeWidgetItem* item, bool bHighlighted) {
                             bHighlighted ? palette.brush(QPalette::Active, QPalette::HighlightedText) : QBrush());
     }
     item->setData(0, kDropHighlightRole, bHighlighted ? QVariant(true) : QVariant());
+}
+
+// Keys that move to a row or pick one: the arrows, paging, Space and typing the start of a row's
+// text. Enter, Tab and Escape only pass through the list.
+bool MovesToARow(int iKeyCode) {
+    switch (iKeyCode) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Select:
+        return true;
+    default:
+        return iKeyCode >= Qt::Key_Space && iKeyCode <= Qt::Key_ydiaeresis;
+    }
 }
 } // namespace
 
@@ -60,6 +82,23 @@ int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment a
     return column + 1;
 }
 
+void FitListToColumns(QTreeWidget* lv) {
+    int columns = 0;
+    for (int column = 0; column < lv->columnCount(); ++column) {
+        if (!lv->isColumnHidden(column))
+            columns += lv->header()->sectionSize(column);
+    }
+    const int scrollBar = lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv->verticalScrollBar());
+    const int needed = columns + scrollBar + 2 * lv->frameWidth();
+    if (lv->width() < needed)
+        lv->setFixedWidth(needed);
+}
+
+void ClearCurrentRow(QTreeWidget* lv) {
+    // Through the view, so that taking the focus does not make the first row current either.
+    lv->setCurrentIndex(QModelIndex());
+}
+
 QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText) {
     auto* item = new QTreeWidgetItem(lv); // the list owns its rows
     item->setText(0, sText);
@@ -88,7 +127,9 @@ bool StdListViewClick(QTreeWidget* lv) {
     return true;
 }
 
-bool StdListViewKeyUp(QTreeWidget* lv, int) {
+bool StdListViewKeyUp(QTreeWidget* lv, int iKeyCode) {
+    if (!MovesToARow(iKeyCode))
+        return DropHighlight(lv) != nullptr;
     QTreeWidgetItem* item = lv->currentItem();
     if (lv->topLevelItemCount() == 0 || !item)
         return false;
@@ -104,10 +145,12 @@ void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore,
         bSortedBefore = true;
         giLastSortColumn = sortColumn;
     } else if (sortColumn == giLastSortColumn) {
-        order = lv->header()->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        order =
+            lv->property(kSortOrderProperty).toInt() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
         giLastSortColumn = sortColumn;
     }
+    lv->setProperty(kSortOrderProperty, static_cast<int>(order));
     lv->sortByColumn(sortColumn - 1, order);
 }
 

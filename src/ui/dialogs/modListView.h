@@ -13,6 +13,11 @@ namespace modCommon {
 void PrepareListView(QTreeWidget* lv);
 // Appends a column; a width of 0 twips holds data without showing it. Returns its 1-based index.
 int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment alignment);
+// Widens the list, where needed, so that its visible columns and a vertical scroll bar fit side by
+// side: no heading is cut and no horizontal scroll bar covers the last row.
+void FitListToColumns(QTreeWidget* lv);
+// No row is current, so no row shows the focus band before the user picks one.
+void ClearCurrentRow(QTreeWidget* lv);
 // Appends a row; its further cells are filled by AddAnotherColumnValueToList in column order.
 QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText);
 void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue);
@@ -20,7 +25,8 @@ void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue);
 void StdListViewMouseUp(double y);
 // The row under the last mouse release is highlighted; false when the release hit no row.
 bool StdListViewClick(QTreeWidget* lv);
-// The current row is highlighted; false for an empty list.
+// After a key that moves to a row, the current row is highlighted; other keys change nothing.
+// True when a row is highlighted.
 bool StdListViewKeyUp(QTreeWidget* lv, int iKeyCode);
 // Sorts by the clicked column (1-based); a second click on the same column reverses the order.
 void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore, bool bFirstColumnByFourth);

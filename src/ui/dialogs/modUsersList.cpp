@@ -18,13 +18,15 @@ void LoadUsers(QTreeWidget* lv) {
     for (int column = 0; column < lv->columnCount(); ++column)
         lv->header()->resizeSection(column,
                                     std::max(lv->header()->sectionSize(column), lv->header()->sectionSizeHint(column)));
-    if (!gobjUsers)
-        return;
-    for (int i = 1; i <= gobjUsers->Count(); ++i) {
-        const clsUser* user = gobjUsers->Item(i);
-        QTreeWidgetItem* row = AddListItem(lv, user->UserID(), user->FullName());
-        AddAnotherColumnValueToList(row, user->UserID());
-        AddAnotherColumnValueToList(row, user->TelephoneNumber());
+    FitListToColumns(lv);
+    if (gobjUsers) {
+        for (int i = 1; i <= gobjUsers->Count(); ++i) {
+            const clsUser* user = gobjUsers->Item(i);
+            QTreeWidgetItem* row = AddListItem(lv, user->UserID(), user->FullName());
+            AddAnotherColumnValueToList(row, user->UserID());
+            AddAnotherColumnValueToList(row, user->TelephoneNumber());
+        }
     }
+    ClearCurrentRow(lv);
 }
 } // namespace modCommon

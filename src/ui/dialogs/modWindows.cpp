@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 namespace modWindows {
 namespace {
@@ -72,6 +73,10 @@ void MakeBold(QWidget* widget, int iPointSize) {
 void HideCharacters(QLineEdit* txtBox) {
     txtBox->setEchoMode(QLineEdit::Password);
     txtBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
+void HoldAnyLength(QLineEdit* txtBox) {
+    txtBox->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QWidget* ModalParent() {

@@ -33,6 +33,9 @@ void MakeBold(QWidget* widget, int iPointSize = 0);
 
 // Shows every typed character as "*".
 void HideCharacters(QLineEdit* txtBox);
+// The box takes whatever is typed or pasted, however long, so that its check can refuse a text with
+// its real length instead of the box cutting it silently.
+void HoldAnyLength(QLineEdit* txtBox);
 
 // The active window, so a new modal window stays above the one that opened it.
 QWidget* ModalParent();

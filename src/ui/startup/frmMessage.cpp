@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 using modWindows::TwipsToPixels;
 
@@ -79,8 +81,13 @@ void frmMessage::SetUpForm(const QString& sMessage) {
 }
 
 int frmMessage::DisplayedLines() const {
-    // Lay the text out at the width the box shows it, then count the lines down to the last one.
-    QTextDocument* document = rtfMessage->document();
+    // Lay a copy of the text out at the width the box will show it, once it is high enough to need
+    // no scroll bar. The box's own layout cannot serve: it is still one line high, and the scroll
+    // bar it shows for that narrows the lines.
+    rtfMessage->ensurePolished();
+    const std::unique_ptr<QTextDocument> document(rtfMessage->document()->clone());
+    document->setDefaultFont(rtfMessage->font());
+    document->setDocumentMargin(rtfMessage->document()->documentMargin());
     document->setTextWidth(rtfMessage->width() - 2 * rtfMessage->frameWidth());
     document->documentLayout()->documentSize(); // lays out every block
     int lines = 0;

@@ -2,6 +2,7 @@
 
 #include "startup/clsUserInterface.h"
 #include "store/StoreChecks.h"
+#include "store/StoreFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <vector>
 
 using modWindows::TwipsToPixels;
 
@@ -23,6 +26,31 @@ bool IsNetworkFileSystem(const QByteArray& type) {
     static const QList<QByteArray> types{"nfs", "nfs4", "cifs",  "smb3",  "smbfs",       "fuse.sshfs", "sshfs",
                                          "9p",  "afs",  "ncpfs", "davfs", "fuse.davfs2", "glusterfs",  "ceph"};
     return types.contains(type);
+}
+
+// A path as a user pastes or types it: without the blanks and line break around it, "~" standing
+// for the home directory, and absolute, since the store is reached from every start whatever the
+// working directory then is.
+QString CleanedPath(const QString& sTyped) {
+    QString path = sTyped.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        path = QFileInfo(path).absoluteFilePath();
+    return path;
+}
+
+// Why a directory that exists in the text box cannot be listed, in the user's words.
+QString NotListableMessage(const QString& sDirectory) {
+    std::vector<modStoreFiles::DirEntry> entries;
+    const int error = modStoreFiles::ReadDirectory(sDirectory, entries);
+    if (error == ENOENT || error == 0)
+        return QObject::tr("The directory/folder entered does not exist - please enter another directory/folder");
+    if (error == ENOTDIR)
+        return QObject::tr("The path entered names a file, not a directory/folder - please enter another "
+                           "directory/folder");
+    return QObject::tr("The directory/folder entered cannot be opened (%1) - please enter another directory/folder")
+        .arg(qt_error_string(error));
 }
 } // namespace
 
@@ -140,10 +168,10 @@ void frmSelectDirectory::drvDrive_Change() {
 }
 
 void frmSelectDirectory::cmdOK_Click() {
-    QString directory = txtSelectedDirectory->text();
-    // The store is reached from every start, whatever the working directory then is.
-    if (!directory.isEmpty() && QFileInfo(directory).isRelative())
-        directory = QFileInfo(directory).absoluteFilePath();
+    QString directory = CleanedPath(txtSelectedDirectory->text());
+    // The box shows the path that was checked.
+    if (directory != txtSelectedDirectory->text())
+        txtSelectedDirectory->setText(directory);
     if (!modCommon::CheckDirectory(directory)) {
         RefuseEntry(tr("Please enter a directory/folder"));
     } else if (modCommon::DoesDirectoryExist(directory)) {
@@ -155,7 +183,7 @@ void frmSelectDirectory::cmdOK_Click() {
         }
         RefuseEntry(reason);
     } else {
-        RefuseEntry(tr("The directory/folder entered does not exist - please enter another directory/folder"));
+        RefuseEntry(NotListableMessage(directory));
     }
 }
 
