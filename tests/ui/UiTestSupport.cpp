@@ -1,7 +1,11 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 ModalDriver::ModalDriver(std::function<void(QDialog*)> act, const QString& sName, int iWatchdogMsecs) {
     mPoll.setInterval(10);
@@ -31,4 +35,16 @@ ModalDriver::~ModalDriver() = default;
 void PressKey(QWidget* window, Qt::Key key) {
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key);
+}
+
+void ClickHeader(QTreeWidget* lv, int iColumn) {
+    QHeaderView* header = lv->header();
+    const QPoint point(header->sectionViewportPosition(iColumn) + header->sectionSize(iColumn) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+}
+
+void Paste(QLineEdit* box, const QString& sText) {
+    QApplication::clipboard()->setText(sText);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }

@@ -29,6 +29,13 @@ private:
 // Sends a key press to the widget with the focus in the window (or to the window itself).
 void PressKey(QWidget* window, Qt::Key key);
 
+class QTreeWidget;
+// A real mouse click on the header of the column (0-based), as the user clicks it.
+void ClickHeader(QTreeWidget* lv, int iColumn);
+// Puts sText on the clipboard and pastes it into the box with Ctrl+V.
+class QLineEdit;
+void Paste(QLineEdit* box, const QString& sText);
+
 template <class T> T* Child(QWidget* window, const QString& sName) {
     return window->findChild<T*>(sName);
 }

@@ -35,6 +35,24 @@ QStringList Keys(const QTreeWidget* lv) {
     return keys;
 }
 
+// A filled list on the screen whose header clicks sort it, as a window wires it.
+struct ShownList {
+    explicit ShownList(bool bFirstByFourth) {
+        Fill(&lv);
+        lv.resize(600, 300);
+        events = new clsListViewEvents(&lv);
+        QObject::connect(events, &clsListViewEvents::ColumnClick, &lv, [this, bFirstByFourth](int column) {
+            StdListViewColClick(&lv, column, sortedBefore, bFirstByFourth);
+        });
+        lv.show();
+        if (!QTest::qWaitForWindowActive(&lv))
+            qWarning("the list did not become active");
+    }
+    QTreeWidget lv;
+    clsListViewEvents* events = nullptr;
+    bool sortedBefore = false;
+};
+
 // A click as the list's window forwards it: the mouse-up position, then the click.
 bool ClickAt(QTreeWidget* lv, int y) {
     StdListViewMouseUp(modWindows::PixelsToTwips(y));
@@ -72,30 +90,24 @@ private slots:
         QFETCH(bool, firstByFourth);
         QFETCH(QList<int>, clicks);
         QFETCH(QStringList, orders);
-        QTreeWidget lv;
-        Fill(&lv);
-        bool sortedBefore = false;
+        ShownList list(firstByFourth);
         for (int i = 0; i < clicks.size(); ++i) {
-            StdListViewColClick(&lv, clicks[i], sortedBefore, firstByFourth);
-            QCOMPARE(Keys(&lv).join(','), orders[i]);
+            ClickHeader(&list.lv, clicks[i] - 1);
+            QCOMPARE(Keys(&list.lv).join(','), orders[i]);
         }
-        QVERIFY(sortedBefore);
+        QVERIFY(list.sortedBefore);
     }
 
     void firstClickInANewWindowSortsAscending() {
-        QTreeWidget memoList;
-        Fill(&memoList);
-        bool memoListSorted = false;
-        StdListViewColClick(&memoList, 2, memoListSorted, true);
+        ShownList memoList(true);
+        ClickHeader(&memoList.lv, 1);
         QCOMPARE(LastSortColumn(), 2);
         // Another list with its own flag: its first click on column 2 sorts ascending, the second descending.
-        QTreeWidget accounts;
-        Fill(&accounts);
-        bool accountsSorted = false;
-        StdListViewColClick(&accounts, 2, accountsSorted, false);
-        QCOMPARE(Keys(&accounts), (QStringList{"k2", "k3", "k1"}));
-        StdListViewColClick(&accounts, 2, accountsSorted, false);
-        QCOMPARE(Keys(&accounts), (QStringList{"k1", "k3", "k2"}));
+        ShownList accounts(false);
+        ClickHeader(&accounts.lv, 1);
+        QCOMPARE(Keys(&accounts.lv), (QStringList{"k2", "k3", "k1"}));
+        ClickHeader(&accounts.lv, 1);
+        QCOMPARE(Keys(&accounts.lv), (QStringList{"k1", "k3", "k2"}));
     }
 
     void zeroWidthColumnIsHidden() {
@@ -147,18 +159,46 @@ private slots:
         QCOMPARE(second->background(2).style(), Qt::NoBrush);
     }
 
-    void keyReleaseHighlightsTheCurrentRow() {
+    void keysThatMoveToARowHighlightIt_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("highlighted"); // the key of the highlighted row, empty for none
+        QTest::newRow("down goes to the first row") << QList<int>{Qt::Key_Down} << "k1";
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "k2";
+        QTest::newRow("down then end") << QList<int>{Qt::Key_Down, Qt::Key_End} << "k3";
+        QTest::newRow("typing the start of a row") << QList<int>{Qt::Key_S} << "k3";
+        QTest::newRow("enter picks nothing") << QList<int>{Qt::Key_Return} << "";
+        QTest::newRow("tab picks nothing") << QList<int>{Qt::Key_Tab} << "";
+        QTest::newRow("escape picks nothing") << QList<int>{Qt::Key_Escape} << "";
+    }
+    void keysThatMoveToARowHighlightIt() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, highlighted);
+        ShownList list(false);
+        ClearCurrentRow(&list.lv);
+        list.lv.setFocus();
+        bool result = false;
+        QObject::connect(list.events, &clsListViewEvents::KeyUp, &list.lv,
+                         [&](int key) { result = StdListViewKeyUp(&list.lv, key); });
+        for (int key : keys)
+            QTest::keyClick(&list.lv, Qt::Key(key));
+        QCOMPARE(ItemKey(DropHighlight(&list.lv)), highlighted);
+        QCOMPARE(result, !highlighted.isEmpty());
+        if (!highlighted.isEmpty())
+            QVERIFY(DropHighlight(&list.lv)->isSelected());
+    }
+
+    void keyInAnEmptyList() {
         QTreeWidget empty;
         PrepareListView(&empty);
         AddColumn(&empty, QStringLiteral("Name"), 1500, Qt::AlignLeft);
-        QVERIFY(!StdListViewKeyUp(&empty, Qt::Key_Down));
-        QTreeWidget lv;
-        Fill(&lv);
-        lv.setCurrentItem(lv.topLevelItem(2));
-        lv.clearSelection();
-        QVERIFY(StdListViewKeyUp(&lv, Qt::Key_Down));
-        QCOMPARE(DropHighlight(&lv), lv.topLevelItem(2));
-        QVERIFY(lv.topLevelItem(2)->isSelected());
+        auto* events = new clsListViewEvents(&empty);
+        bool result = true;
+        QObject::connect(events, &clsListViewEvents::KeyUp, &empty,
+                         [&](int key) { result = StdListViewKeyUp(&empty, key); });
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        QTest::keyClick(&empty, Qt::Key_Down);
+        QVERIFY(!result);
     }
 };
 
