@@ -3,13 +3,11 @@
 #include "common/modErrorHandling.h"
 #include "model/MemoRecord.h"
 #include "model/clsUser.h"
-#include "startup/StartupGlobals.h"
-#include "startup/clsApp.h"
+#include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
 #include <QFileInfo>
-#include <utility>
 
 using modStoreFiles::DirEntry;
 
@@ -110,7 +108,6 @@ private:
             Add(err, dir);
             return;
         }
-        gsUserID = sUserID;
         for (const DirEntry& entry : entries) {
             if (entry.EntryKind != DirEntry::Kind::File || entry.Name.startsWith('.'))
                 continue;
@@ -146,18 +143,10 @@ private:
 namespace modStoreAudit {
 
 std::vector<StoreFinding> AuditStore(const QString& sRoot) {
-    std::unique_ptr<clsApp> appBefore = std::exchange(gobjApp, std::make_unique<clsApp>());
-    const QString userBefore = gsUserID;
-    const bool reportingBefore = gbReportingError;
-    gobjApp->SetMemoStorageDirectory(sRoot);
-    auto presenterBefore = modErrorHandling::SetErrorPresenter(
+    const modStoreContext::clsScope store(sRoot);
+    const modErrorHandling::clsPresenterScope stops(
         [](long number, const QString&, const QString&) { throw CheckStopped{number}; });
-    std::vector<StoreFinding> findings = clsAuditor(sRoot).Run();
-    modErrorHandling::SetErrorPresenter(std::move(presenterBefore));
-    gbReportingError = reportingBefore;
-    gsUserID = userBefore;
-    gobjApp = std::move(appBefore);
-    return findings;
+    return clsAuditor(sRoot).Run();
 }
 
 QString FormatFinding(const StoreFinding& finding) {

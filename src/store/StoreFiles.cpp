@@ -1,7 +1,7 @@
 #include "store/StoreFiles.h"
 
-#include "startup/clsApp.h"
 #include "store/Clock.h"
+#include "store/StoreContext.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -29,9 +29,7 @@ struct StoreModes {
 // by a Unix group stays writable for every member. The sticky bit is never copied.
 StoreModes ModesFromStore() {
     StoreModes modes;
-    if (!gobjApp)
-        return modes;
-    QString root = gobjApp->MemoStorageDirectory();
+    const QString root = modStoreContext::MemoStorageDirectory();
     if (root.isEmpty())
         return modes;
     struct stat st {};

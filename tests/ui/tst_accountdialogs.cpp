@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
+#include "support/TestSupport.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmShowUsers.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -25,11 +27,18 @@ public:
             QStringLiteral("Secret"));
         Add(QStringLiteral("carl"), QStringLiteral("Carl Adams"), QString(), QStringLiteral("pw"));
     }
-    ~Accounts() { gobjUsers.reset(); }
+    // More accounts than the list shows at once.
+    explicit Accounts(int iExtra) : Accounts() {
+        for (int i = 1; i <= iExtra; ++i)
+            Add(QStringLiteral("clerk%1").arg(i, 2, 10, QChar('0')), QStringLiteral("Clerk Number %1").arg(i),
+                QStringLiteral("(01632) 960 %1").arg(100 + i), QStringLiteral("pw"));
+    }
     Accounts(const Accounts&) = delete;
     Accounts& operator=(const Accounts&) = delete;
 
 private:
+    ProcessStateScope mState;
+
     static void Add(const QString& sUserID, const QString& sFullName, const QString& sTelephone,
                     const QString& sPassword) {
         auto user = std::make_unique<clsUser>();
@@ -104,7 +113,18 @@ private slots:
         QTreeWidget* lv = Users(chooser.get());
         QPushButton* ok = Button(chooser.get(), "cmdOK");
         QVERIFY(!ok->isEnabled());
+        // No row looks current before one is picked.
+        QCOMPARE(QApplication::focusWidget(), lv);
+        QCOMPARE(lv->currentItem(), nullptr);
+        // Keys that only pass through the list pick no row: Enter, and Tab into the list.
         PressKey(chooser.get(), Qt::Key_Return);
+        QVERIFY(chooser->isVisible());
+        Button(chooser.get(), "cmdHelp")->setFocus();
+        PressKey(chooser.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), lv);
+        PressKey(chooser.get(), Qt::Key_Return);
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(modCommon::DropHighlight(lv), nullptr);
         QVERIFY(chooser->isVisible());
         ClickRow(lv, QStringLiteral("carl"), 2);
         QVERIFY(ok->isEnabled());
@@ -112,10 +132,10 @@ private slots:
         const int below = lv->visualItemRect(lv->topLevelItem(2)).bottom() + 15;
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, QPoint(40, below));
         QVERIFY(!ok->isEnabled());
-        // A key released in the list highlights its current row.
-        lv->setFocus();
+        // An arrow key in the list highlights the row it moves to.
         QTest::keyClick(lv, Qt::Key_Down);
         QVERIFY(ok->isEnabled());
+        QCOMPARE(modCommon::DropHighlight(lv), lv->currentItem());
         QVERIFY(ui->InfoMessages.isEmpty());
     }
 
@@ -157,15 +177,21 @@ private slots:
         Chooser chooser;
         QPushButton* create = Button(chooser.get(), "cmdCreateNewUser");
         QCOMPARE(create->text(), QStringLiteral("Create &New Account"));
-        AnswerInputBox(QStringLiteral("bob"), [&] { create->click(); });
-        QCOMPARE(ui->InfoMessages, QStringList{QStringLiteral("There is already an account with that User ID set up")});
-        QVERIFY(chooser->isVisible());
+        const QString taken = QStringLiteral("There is already an account with that User ID set up");
+        // Another letter case or trailing blanks make no new user ID.
+        for (const QString& id : {QStringLiteral("bob"), QStringLiteral("carl  ")}) {
+            ui->InfoMessages.clear();
+            AnswerInputBox(id, [&] { create->click(); });
+            QCOMPARE(ui->InfoMessages, QStringList{taken});
+            QVERIFY(chooser->isVisible());
+        }
+        ui->InfoMessages.clear();
         // The input box's own checks refuse a blank; the box stays open until cancelled.
         AnswerInputBox(QStringLiteral("d smith"), [&] { create->click(); });
-        QCOMPARE(ui->InfoMessages.size(), 2);
-        QVERIFY(ui->InfoMessages[1].endsWith(QStringLiteral(":\r\nspaces")));
+        QCOMPARE(ui->InfoMessages.size(), 1);
+        QVERIFY(ui->InfoMessages[0].endsWith(QStringLiteral(":\r\nspaces")));
         QVERIFY(chooser->isVisible());
-        AnswerInputBox(QStringLiteral("dsmith"), [&] { create->click(); });
+        AnswerInputBox(QStringLiteral("dsmith  "), [&] { create->click(); });
         QVERIFY(!chooser->isVisible());
         QVERIFY(!chooser->mbCancelPressed);
         QCOMPARE(chooser->msUserID, QStringLiteral("dsmith"));
@@ -200,14 +226,44 @@ private slots:
         QCOMPARE(lv->headerItem()->text(2), QStringLiteral("Telephone Number"));
         QCOMPARE(Column(lv, 0), (QStringList{"Alice Zane", "Bob Young", "Carl Adams"}));
         QCOMPARE(Column(lv, 2), (QStringList{"(555) 0101", "ext. 12", ""}));
-        lv->header()->sectionClicked(1);
-        QCOMPARE(Column(lv, 1), (QStringList{"Alice", "BOB", "carl"}));
-        lv->header()->sectionClicked(1);
-        QCOMPARE(Column(lv, 1), (QStringList{"carl", "BOB", "Alice"}));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList up{"Alice", "BOB", "carl"};
+        const QStringList down{"carl", "BOB", "Alice"};
+        for (const QStringList& order : {up, down, up}) {
+            ClickHeader(lv, 1);
+            QCOMPARE(Column(lv, 1), order);
+        }
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             window.show();
             PressKey(&window, key);
             QVERIFY(!window.isVisible());
+        }
+    }
+
+    void manyAccountsLeaveRoomForTheScrollBar() {
+        FakeUserInterfaceScope ui;
+        Accounts accounts(30);
+        Chooser chooser;
+        frmShowUsers all;
+        all.SetUpForm();
+        all.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&all));
+        for (QWidget* window : {static_cast<QWidget*>(chooser.get()), static_cast<QWidget*>(&all)}) {
+            QTreeWidget* lv = Users(window);
+            QCOMPARE(lv->topLevelItemCount(), 33);
+            QVERIFY(lv->verticalScrollBar()->isVisible());
+            QVERIFY(!lv->horizontalScrollBar()->isVisible());
+            int columns = 0;
+            for (int column = 0; column < lv->columnCount(); ++column) {
+                QVERIFY(lv->header()->sectionSize(column) >= lv->header()->sectionSizeHint(column));
+                columns += lv->header()->sectionSize(column);
+            }
+            QVERIFY(columns <= lv->viewport()->width());
+            // The last row can be scrolled fully into view and clicked.
+            QTreeWidgetItem* last = lv->topLevelItem(32);
+            lv->scrollToItem(last);
+            QVERIFY(lv->viewport()->rect().contains(lv->visualItemRect(last)));
         }
     }
 
@@ -268,9 +324,14 @@ private slots:
                                                        << "   "
                                                        << ""
                                                        << "";
+        // A refusal names the rule of the hidden box, never what was typed into it.
         QTest::newRow("typed password is checked") << false << "Ann Lee"
                                                    << ""
-                                                   << "pa$s" << one("Password", "$") << "txtPassword";
+                                                   << "pa$s"
+                                                   << "The Password may only contain letters, digits, brackets, "
+                                                      "hyphens, underscores, spaces, apostrophes and ampersands - "
+                                                      "Please re-enter the Password"
+                                                   << "txtPassword";
         QTest::newRow("21-character password")
             << false << "Ann Lee"
             << "" << QString(21, 'p')
@@ -291,7 +352,7 @@ private slots:
                          firstTime);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        Child<QLineEdit>(&window, QStringLiteral("txtPassword"))->setText(password);
+        QTest::keyClicks(Child<QLineEdit>(&window, QStringLiteral("txtPassword")), password);
         PressKey(&window, Qt::Key_Return);
         if (message.isEmpty()) {
             QVERIFY(ui->InfoMessages.isEmpty());

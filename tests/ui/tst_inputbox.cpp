@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/startup/frmMessage.h"
 
@@ -108,12 +108,69 @@ private slots:
             << Rules(QStringLiteral("Subject"), 200, false, all) << QStringLiteral("Hi \u03a9 \U0001F600")
             << QStringLiteral("The following characters cannot be stored in the Subject - Please re-enter the "
                               "Subject:\r\n\u03a9, \U0001F600");
+        // Characters that would show as blanks are named.
+        const clsTextRules userID = Rules(QStringLiteral("User ID"), 20, false, QStringLiteral("LDHU"));
+        QTest::newRow("tab") << userID << QStringLiteral("a\tb") << kSingular.arg("User ID", "tab");
+        QTest::newRow("line breaks and a control character")
+            << userID << QStringLiteral("a\r\nb\nc\x1b") << kPlural.arg("User ID", "line break, control character 27");
+        QTest::newRow("non-breaking space") << userID << QStringLiteral("a\u00a0b")
+                                            << kSingular.arg("User ID", "non-breaking space");
+        QTest::newRow("zero-width space") << Rules(QStringLiteral("Subject"), 200, false, all)
+                                          << QStringLiteral("a\u200bb")
+                                          << QStringLiteral("The following character cannot be stored in the Subject "
+                                                            "- Please re-enter the Subject:\r\ninvisible character "
+                                                            "U+200B");
+        // Rows tagged "hidden" check a box that hides what is typed.
+        // A hidden box names its rule, never what was typed, and any character can be hashed.
+        const clsTextRules password = Rules(QStringLiteral("Password"), 20, false, QStringLiteral("LDBHUSAE"));
+        const QString passwordRule = QStringLiteral("The Password may only contain letters, digits, brackets, "
+                                                    "hyphens, underscores, spaces, apostrophes and ampersands - "
+                                                    "Please re-enter the Password");
+        QTest::newRow("hidden: refused character") << password << QStringLiteral("se$ret") << passwordRule;
+        QTest::newRow("hidden: tab") << password << QStringLiteral("se\tret") << passwordRule;
+        QTest::newRow("hidden: outside the code page passes")
+            << Rules(QStringLiteral("Password"), 250, false, all) << QStringLiteral("\u03a9mega\U0001F600") << QString();
+        QTest::newRow("hidden: too long") << password << QString(21, 'p')
+                                          << QStringLiteral("You have entered too many characters for the Password "
+                                                            "as it is limited to 20 characters and you have entered "
+                                                            "21 characters - Please re-enter the Password");
     }
     void refusal() {
         QFETCH(clsTextRules, rules);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        QCOMPARE(modCommon::TextRefusal(text, rules), message);
+        const bool hidden = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("hidden"));
+        QCOMPARE(modCommon::TextRefusal(text, rules, hidden), message);
+    }
+
+    void pastesAreCheckedAsPasted_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a tab") << QStringLiteral("clerk\t1") << false << kSingular.arg("User ID", "tab");
+        QTest::newRow("longer than a box's usual limit")
+            << QString(40000, 'a') << false
+            << QStringLiteral("You have entered too many characters for the User ID as it is limited to 20 "
+                              "characters and you have entered 40000 characters - Please re-enter the User ID");
+        QTest::newRow("hidden") << QStringLiteral("pa$$word") << true
+                                << QStringLiteral("The User ID may only contain letters, digits, hyphens and "
+                                                  "underscores - Please re-enter the User ID");
+    }
+    void pastesAreCheckedAsPasted() {
+        QFETCH(QString, pasted);
+        QFETCH(bool, hidden);
+        QFETCH(QString, message);
+        FakeUserInterfaceScope ui;
+        const InputBoxRun run = RunInputBox(
+            [&](QDialog* d) {
+                Paste(Box(d), pasted);
+                PressKey(d, Qt::Key_Return);
+                QVERIFY(d->isVisible());
+                PressKey(d, Qt::Key_Escape);
+            },
+            hidden);
+        QCOMPARE(ui->InfoMessages, QStringList{message});
+        QVERIFY(!run.Result);
     }
 
     void validateTextBoxTellsAndSelects() {
@@ -225,6 +282,19 @@ private slots:
             true, QStringLiteral("abcd"));
         QCOMPARE(selected, QStringLiteral("abcd"));
         QCOMPARE(shown, QStringLiteral("****"));
+    }
+
+    void okIsTheDefaultButton() {
+        FakeUserInterfaceScope ui;
+        bool okDefault = false;
+        bool cancelDefault = true;
+        RunInputBox([&](QDialog* d) {
+            okDefault = Child<QPushButton>(d, QStringLiteral("cmdOK"))->isDefault();
+            cancelDefault = Child<QPushButton>(d, QStringLiteral("cmdCancel"))->isDefault();
+            d->reject();
+        });
+        QVERIFY(okDefault);
+        QVERIFY(!cancelDefault);
     }
 };
 

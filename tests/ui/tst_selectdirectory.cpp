@@ -1,10 +1,12 @@
 #include "UiTestSupport.h"
 #include "startup/Settings.h"
 #include "startup/clsApp.h"
+#include "support/TestSupport.h"
 #include "ui/startup/frmSelectDirectory.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,52 @@ private slots:
             QCOMPARE(window.msDirectorySelected, dir.path() + QStringLiteral("/store/"));
         }
         QVERIFY(ui->InfoMessages.isEmpty());
+    }
+
+    void pastedPathsAreCleaned_data() {
+        QTest::addColumn<QString>("pasted"); // "@" stands for the temporary directory, the home directory here
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trailing line break and blanks") << "@/share\n  "
+                                                        << "@/share/" << QString();
+        QTest::newRow("leading blanks") << "  @/share/"
+                                        << "@/share/" << QString();
+        QTest::newRow("home directory") << "~/share"
+                                        << "@/share/" << QString();
+        QTest::newRow("home directory itself") << "~"
+                                               << "@/" << QString();
+        QTest::newRow("a file") << "@/notes.txt"
+                                << ""
+                                << "The path entered names a file, not a directory/folder - please enter another "
+                                   "directory/folder";
+        QTest::newRow("missing below home") << "~/gone\n"
+                                            << ""
+                                            << "The directory/folder entered does not exist - please enter another "
+                                               "directory/folder";
+    }
+    void pastedPathsAreCleaned() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, selected);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share")));
+        QFile file(dir.path() + QStringLiteral("/notes.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        auto at = [&](QString s) { return s.replace('@', dir.path()); };
+        FakeUserInterfaceScope ui;
+        frmSelectDirectory window;
+        window.SetUpForm(QStringLiteral("Choose"), QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Text(&window)->clear();
+        Paste(Text(&window), at(pasted));
+        PressKey(&window, Qt::Key_Return);
+        qputenv("HOME", home);
+        QCOMPARE(window.msDirectorySelected, at(selected));
+        QCOMPARE(ui->InfoMessages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void relativePathBecomesAbsolute() {
@@ -239,6 +287,7 @@ private slots:
         FakeUserInterfaceScope screen;
         (*screen).DirectoryAnswers.enqueue(at(answer));
         modCommon::SetRegistryEntry(kRegKey, at(registry));
+        const ProcessStateScope state;
         clsApp app;
         QCOMPARE(app.GetMemoStorageDirectory(at(commandLine)), result);
         QStringList expected;

@@ -2,11 +2,13 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
+#include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/dialogs/modScriptedAnswers.h"
+#include "ui/startup/clsProgramUserInterface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,6 +131,34 @@ private slots:
         QCOMPARE(chosen, QStringLiteral("Projects"));
     }
 
+    void moveChooserByKeyboard_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("down picks the first folder") << QList<int>{Qt::Key_Down} << kSentMemosFolder;
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringLiteral("Projects");
+        QTest::newRow("down then end") << QList<int>{Qt::Key_Down, Qt::Key_End} << QStringLiteral("Archive");
+    }
+    void moveChooserByKeyboard() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, chosen);
+        FakeUserInterfaceScope ui;
+        CurrentUser user({QStringLiteral("Projects"), QStringLiteral("Archive")});
+        bool currentAtStart = true;
+        bool okAfterKeys = false;
+        ModalDriver driver([&](QDialog* d) {
+            currentAtStart = Child<QListWidget>(d, QStringLiteral("lstFolders"))->currentItem() != nullptr;
+            for (int key : keys)
+                PressKey(d, Qt::Key(key));
+            okAfterKeys = Child<QPushButton>(d, QStringLiteral("cmdOK"))->isEnabled();
+            PressKey(d, Qt::Key_Return);
+        });
+        const QString result = modCommon::GetMoveToFolder(true, kReadMemosFolder);
+        QVERIFY(!driver.Fired());
+        QVERIFY(!currentAtStart);
+        QVERIFY(okAfterKeys);
+        QCOMPARE(result, chosen);
+    }
+
     void moveChooserWithoutOwnFolders() {
         FakeUserInterfaceScope ui;
         CurrentUser user({});
@@ -173,6 +203,51 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Kelvanote - Error"));
         QCOMPARE(shown, (QStringList{QStringLiteral("zoe"), QStringLiteral("adam"), QStringLiteral("<b>mike</b>")}));
         QCOMPARE(info.Item(1), QStringLiteral("zoe"));
+    }
+
+    // Queued answers are taken in order, one per dialog, without showing anything; with the queue
+    // empty the dialog shows again.
+    void scriptedAnswersStandInForDialogs() {
+        FakeUserInterfaceScope ui;
+        modScriptedAnswers::Reset();
+        modScriptedAnswers::QueueYesNo(true);
+        modScriptedAnswers::QueueYesNo(false);
+        modScriptedAnswers::QueueMoveToFolder(QStringLiteral("Projects"));
+        modScriptedAnswers::QueueInputBox(QStringLiteral("Budget"));
+        modScriptedAnswers::QueueInputBox(std::nullopt);
+        modScriptedAnswers::QueueListMessage();
+        bool shown = false;
+        {
+            ModalDriver driver([&](QDialog* d) {
+                shown = true;
+                PressKey(d, Qt::Key_Escape);
+            });
+            QVERIFY(modCommon::ShowYesNoBox(QStringLiteral("First?"), QStringLiteral("Q"), false, false));
+            QVERIFY(!modCommon::ShowYesNoBox(QStringLiteral("Second?"), QStringLiteral("Q"), true, true));
+            QCOMPARE(modCommon::GetMoveToFolder(true, kNewMemosFolder), QStringLiteral("Projects"));
+            QString value;
+            QVERIFY(modCommon::ShowInputBox(value, QStringLiteral("Name?"), QStringLiteral("Name"), QStringLiteral("Q"),
+                                            modCommon::SubjectRules(), false, QString()));
+            QCOMPARE(value, QStringLiteral("Budget"));
+            QVERIFY(!modCommon::ShowInputBox(value, QStringLiteral("Again?"), QStringLiteral("Name"),
+                                             QStringLiteral("Q"), modCommon::SubjectRules(), false, QString()));
+            QCOMPARE(value, QString());
+            clsInfoMessage info;
+            info.AddItem(QStringLiteral("zoe"));
+            info.DisplayMessage(QStringLiteral("Not sent to:"));
+            QVERIFY(!shown);
+        }
+        QCOMPARE(modScriptedAnswers::Questions(), (QStringList{QStringLiteral("First?"), QStringLiteral("Second?"),
+                                                               QStringLiteral("Name?"), QStringLiteral("Again?")}));
+        QCOMPARE(modScriptedAnswers::ListMessages().size(), 1);
+        QCOMPARE(modScriptedAnswers::ListMessages().at(0).Items, QStringList{QStringLiteral("zoe")});
+        ModalDriver driver([&](QDialog* d) {
+            shown = true;
+            PressKey(d, Qt::Key_Escape);
+        });
+        QVERIFY(modCommon::ShowYesNoBox(QStringLiteral("Shown?"), QStringLiteral("Q"), true, true));
+        QVERIFY(shown);
+        modScriptedAnswers::Reset();
     }
 
     void statusWindowStaysAtLeast400ms() {
