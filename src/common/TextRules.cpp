@@ -87,7 +87,8 @@ QString ReportedAs(const QString& sCharacter) {
     if (c.category() == QChar::Other_Control)
         return QStringLiteral("control character %1").arg(c.unicode());
     if (c.isSpace() || c.category() == QChar::Other_Format)
-        return QStringLiteral("invisible character U+%1").arg(c.unicode(), 4, 16, QChar('0')).toUpper();
+        return QStringLiteral("invisible character U+") +
+               QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return sCharacter;
 }
 
