@@ -3,7 +3,6 @@
 #include "model/clsFolders.h"
 #include "model/clsUsers.h"
 #include "startup/clsUserInterface.h"
-#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
@@ -12,11 +11,17 @@
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/startup/frmMessage.h"
 #include "ui/startup/frmSelectDirectory.h"
 #include "ui/startup/frmSplash.h"
 
+#include "UiTestSupport.h"
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -91,6 +96,34 @@ int main(int argc, char* argv[]) {
     } else if (which == QLatin1String("status")) {
         modCommon::StatusScreen().StartStatusScreen(QStringLiteral("Retrieving Memos - Please Wait..."), true);
         return app.exec();
+    } else if (which == QLatin1String("selectuser30")) {
+        // More accounts than the list shows at once.
+        for (int i = 1; i <= 27; ++i)
+            AddUser(QStringLiteral("clerk%1").arg(i, 2, 10, QChar('0')), QStringLiteral("Clerk Number %1").arg(i),
+                    QStringLiteral("(01632) 960 %1").arg(100 + i));
+        frmSelectUser window;
+        window.SetUpForm();
+        window.exec();
+    } else if (which == QLatin1String("pastedtab")) {
+        // A user ID pasted with a tab in it, then Enter: the refusal shows over the input box.
+        QTimer::singleShot(500, [] {
+            auto* box = QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("txtFieldValue"));
+            Paste(box, QStringLiteral("clerk\t7"));
+            QTimer::singleShot(0, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        QString value;
+        modCommon::ShowInputBox(value, QStringLiteral("Please enter a unique User ID for the account:"),
+                                QStringLiteral("User ID"), QStringLiteral("Create New Account"),
+                                QStringLiteral("User ID"), 20, false, true, true, false, true, true, false, false,
+                                false, false, false, QString());
+    } else if (which == QLatin1String("movekeys")) {
+        // The move chooser used from the keyboard: two arrow keys down.
+        QTimer::singleShot(500, [] {
+            QWidget* list = QApplication::activeModalWidget()->findChild<QWidget*>(QStringLiteral("lstFolders"));
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+        });
+        modCommon::GetMoveToFolder(true, kReadMemosFolder);
     } else if (which == QLatin1String("selectuser")) {
         frmSelectUser window;
         window.SetUpForm();
@@ -108,7 +141,7 @@ int main(int argc, char* argv[]) {
     } else {
         std::fprintf(stderr,
                      "usage: kv_show_window message|error|splash|directory|input|password|yesno|move|list|status|"
-                     "selectuser|details|showusers\n");
+                     "selectuser|selectuser30|pastedtab|movekeys|details|showusers\n");
         return 2;
     }
     SetUserInterface(nullptr);
