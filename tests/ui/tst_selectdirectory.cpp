@@ -96,17 +96,17 @@ private slots:
     }
 
     void pastedPathsAreCleaned_data() {
-        QTest::addColumn<QString>("pasted"); // "@" stands for the temporary directory, the home directory here
+        QTest::addColumn<QString>("pasted"); // "@" stands for the temporary directory; "~" is @/share here
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("message");
         QTest::newRow("trailing line break and blanks") << "@/share\n  "
                                                         << "@/share/" << QString();
         QTest::newRow("leading blanks") << "  @/share/"
                                         << "@/share/" << QString();
-        QTest::newRow("home directory") << "~/share"
+        QTest::newRow("home directory") << "~"
                                         << "@/share/" << QString();
-        QTest::newRow("home directory itself") << "~"
-                                               << "@/" << QString();
+        QTest::newRow("home directory with a slash and a line break") << "~/\n"
+                                                                      << "@/share/" << QString();
         QTest::newRow("a file") << "@/notes.txt"
                                 << ""
                                 << "The path entered names a file, not a directory/folder - please enter another "
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(dir.path()));
+        qputenv("HOME", QFile::encodeName(dir.path() + QStringLiteral("/share")));
         auto at = [&](QString s) { return s.replace('@', dir.path()); };
         FakeUserInterfaceScope ui;
         frmSelectDirectory window;
