@@ -5,8 +5,7 @@
 #include "model/MemoRecord.h"
 #include "model/clsFolder.h"
 #include "model/clsUser.h"
-#include "startup/StartupGlobals.h"
-#include "startup/clsApp.h"
+#include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
@@ -189,7 +188,6 @@ private:
                 Add(err, dir);
             return;
         }
-        gsUserID = sUserID;
         QSet<QString> names;
         QSet<QString> read;
         int writableFiles = 0;
@@ -244,18 +242,11 @@ private:
 namespace modStoreAudit {
 
 std::vector<StoreFinding> AuditStore(const QString& sRoot, std::vector<StoreFinding>* pWarnings) {
-    std::vector<StoreFinding> warnings;
-    std::unique_ptr<clsApp> appBefore = std::exchange(gobjApp, std::make_unique<clsApp>());
-    const QString userBefore = gsUserID;
-    const bool reportingBefore = gbReportingError;
-    gobjApp->SetMemoStorageDirectory(sRoot);
-    auto presenterBefore = modErrorHandling::SetErrorPresenter(
+    const modStoreContext::clsScope store(sRoot);
+    const modErrorHandling::clsPresenterScope stops(
         [](long number, const QString&, const QString&) { throw CheckStopped{number}; });
+    std::vector<StoreFinding> warnings;
     std::vector<StoreFinding> findings = clsAuditor(sRoot, warnings).Run();
-    modErrorHandling::SetErrorPresenter(std::move(presenterBefore));
-    gbReportingError = reportingBefore;
-    gsUserID = userBefore;
-    gobjApp = std::move(appBefore);
     if (pWarnings)
         *pWarnings = std::move(warnings);
     return findings;

@@ -51,6 +51,14 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
     return std::exchange(Presenter(), std::move(presenter));
 }
 
+clsPresenterScope::clsPresenterScope(ErrorPresenter presenter)
+    : mBefore(SetErrorPresenter(std::move(presenter))), mbReportingBefore(gbReportingError) {}
+
+clsPresenterScope::~clsPresenterScope() {
+    SetErrorPresenter(std::move(mBefore));
+    gbReportingError = mbReportingBefore;
+}
+
 ErrObject& Err() {
     static ErrObject err;
     return err;

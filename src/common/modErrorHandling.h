@@ -13,6 +13,20 @@ using ErrorPresenter = std::function<void(long lErrorNumber, const QString& sErr
 // Returns the presenter it replaces.
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 
+// Installs a presenter for as long as it lives (the store audit turns each stop into a finding),
+// then puts back the one before and the reporting flag as it was.
+class clsPresenterScope {
+public:
+    explicit clsPresenterScope(ErrorPresenter presenter);
+    ~clsPresenterScope();
+    clsPresenterScope(const clsPresenterScope&) = delete;
+    clsPresenterScope& operator=(const clsPresenterScope&) = delete;
+
+private:
+    ErrorPresenter mBefore;
+    bool mbReportingBefore;
+};
+
 // The description of the failure being reported, like the platform's own error object.
 struct ErrObject {
     long Number = 0;

@@ -33,7 +33,7 @@ clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const Q
 
 bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos,
                              qint32& lNoNewMemos) {
-    gbBusy = true;
+    const clsBusyScope busy;
     qint32 noMemosPassedDateTest = 0;
     clsData listing;
     for (QString fileName = listing.GetFirstMemo(sFolderName, lOrderNo); !fileName.isEmpty();
@@ -57,6 +57,5 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         if (bCheckingForNewMemos)
             ++lNoNewMemos;
     }
-    gbBusy = false;
     return !listing.Vanished();
 }

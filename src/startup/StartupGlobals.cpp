@@ -1,5 +1,19 @@
 #include "startup/StartupGlobals.h"
 
-QString gsUserID;
+#include "common/modErrorHandling.h"
+#include "startup/clsApp.h"
+
 bool gbBusy = false;
 bool gbMainFormSetUp = false;
+
+namespace modStartUp {
+
+void ResetState() {
+    gobjApp.reset();
+    modStoreContext::Reset();
+    gbBusy = false;
+    gbMainFormSetUp = false;
+    gbReportingError = false;
+}
+
+} // namespace modStartUp

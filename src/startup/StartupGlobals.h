@@ -1,8 +1,24 @@
 #pragma once
 
-#include <QString>
+#include "store/StoreContext.h"
 
-// Process-wide state of the run, set up by start-up.
-extern QString gsUserID;
+// Process-wide state of the run, set up by start-up. The current user's ID, gsUserID, is kept with
+// the store, which builds paths from it.
 extern bool gbBusy;
 extern bool gbMainFormSetUp;
+
+// Marks the program busy for as long as it lives, so a timer tick does not start meanwhile; the
+// mark goes also when a failure leaves the work early.
+class clsBusyScope {
+public:
+    clsBusyScope() { gbBusy = true; }
+    ~clsBusyScope() { gbBusy = false; }
+    clsBusyScope(const clsBusyScope&) = delete;
+    clsBusyScope& operator=(const clsBusyScope&) = delete;
+};
+
+namespace modStartUp {
+// Puts the application frame's state back to that of a program just started: no application
+// object, no store, not busy, no failure being reported.
+void ResetState();
+} // namespace modStartUp

@@ -4,6 +4,7 @@
 #include "startup/clsUserInterface.h"
 #include "store/Codepage.h"
 #include "store/StoreChecks.h"
+#include "store/StoreContext.h"
 
 #include <QFileInfo>
 #include <pwd.h>
@@ -11,6 +12,14 @@
 #include <vector>
 
 std::unique_ptr<clsApp> gobjApp;
+
+QString clsApp::MemoStorageDirectory() const {
+    return modStoreContext::MemoStorageDirectory();
+}
+
+void clsApp::SetMemoStorageDirectory(const QString& sDirectory) {
+    modStoreContext::SetMemoStorageDirectory(sDirectory);
+}
 
 namespace {
 const QString kMemoStorageDirectoryKey = QStringLiteral("Memo Storage Directory");

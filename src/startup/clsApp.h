@@ -7,8 +7,9 @@
 class clsApp {
 public:
     // The memo storage directory, an absolute path ending with "/".
-    QString MemoStorageDirectory() const { return msMemoStorageDirectory; }
-    void SetMemoStorageDirectory(const QString& sDirectory) { msMemoStorageDirectory = sDirectory; }
+    // The store keeps it, so that it builds its paths without reaching up here.
+    QString MemoStorageDirectory() const;
+    void SetMemoStorageDirectory(const QString& sDirectory);
 
     // Settles the memo storage directory from the command line, the settings or the user; false
     // when the user cancelled the choice.
@@ -24,9 +25,6 @@ public:
     QString GetSystemUserID();
     // The logon name as a user ID: trimmed; empty when too long, not a plain name, or not storable.
     static QString UserIDFromLogonName(const QString& sName);
-
-private:
-    QString msMemoStorageDirectory;
 };
 
 extern std::unique_ptr<clsApp> gobjApp;

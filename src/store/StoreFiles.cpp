@@ -1,7 +1,7 @@
 #include "store/StoreFiles.h"
 
-#include "startup/clsApp.h"
 #include "store/Clock.h"
+#include "store/StoreContext.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -33,9 +33,7 @@ struct StoreBits {
 
 StoreBits BitsOfStore() {
     StoreBits bits;
-    if (!gobjApp)
-        return bits;
-    const QString root = gobjApp->MemoStorageDirectory();
+    const QString root = modStoreContext::MemoStorageDirectory();
     struct stat st {};
     if (root.isEmpty() || ::stat(Native(root).constData(), &st) != 0)
         return bits;

@@ -1,13 +1,12 @@
 #include "store/clsData.h"
 
 #include "common/modErrorHandling.h"
-#include "startup/StartupGlobals.h"
-#include "startup/clsApp.h"
 #include "store/Clock.h"
 #include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/Scrambler.h"
 #include "store/StoreChecks.h"
+#include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ QString Source(const char* procedure) {
 }
 
 QString Root() {
-    return gobjApp ? gobjApp->MemoStorageDirectory() : QString();
+    return modStoreContext::MemoStorageDirectory();
 }
 
 // How reading a parameter file ended.

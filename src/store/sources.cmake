@@ -4,6 +4,7 @@ target_sources(kvcore PRIVATE
     store/DateText.cpp
     store/Scrambler.cpp
     store/StoreChecks.cpp
+    store/StoreContext.cpp
     store/StoreFiles.cpp
     store/clsData.cpp
 )

@@ -70,8 +70,6 @@ inline bool IsWholeTaggedContent(const QString& sContent, QString& sTag) {
 // Reads a memo file of a user whole; false when it does not read as a complete memo.
 inline bool ReadWholeMemo(const QString& sUserID, const QString& sFolder, qint32 lOrderNo, const QString& sMemoName,
                           clsData& file) {
-    const QString userBefore = gsUserID;
-    gsUserID = sUserID;
     const FatalError e = CatchFatal([&] {
         bool decode = true;
         qint32 noDeferral = -1;
@@ -80,7 +78,6 @@ inline bool ReadWholeMemo(const QString& sUserID, const QString& sFolder, qint32
         for (const char* name : {"Critical", "Draft", "From", "ReadReceipt", "Subject", "To", "Content"})
             file.GetParameter(QLatin1String(name));
     });
-    gsUserID = userBefore;
     return e.Number == -1;
 }
 

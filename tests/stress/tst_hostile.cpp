@@ -7,7 +7,7 @@
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "model/clsFolder.h"
-#include "startup/clsApp.h"
+#include "store/StoreContext.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
@@ -261,7 +261,7 @@ QString RunProgram(Action action, const QString& sFolder) {
             folders.Item(sFolder)->RefreshMemos();
     });
     const QString description = DescriptionOf(stop);
-    const qsizetype at = description.indexOf(gobjApp->MemoStorageDirectory());
+    const qsizetype at = description.indexOf(modStoreContext::MemoStorageDirectory());
     return QString::number(stop.Number) + (at < 0 ? QString() : ' ' + description.mid(at));
 }
 

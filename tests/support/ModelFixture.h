@@ -18,17 +18,8 @@ public:
     explicit ModelFixture(const QString& sUserID = QStringLiteral("clerk1")) : Store(sUserID) {
         modPassword::SetIterationCountForTests(1000);
         gobjUsers = std::make_unique<clsUsers>();
-        gobjUser = nullptr;
-        gbBusy = false;
-        gbMainFormSetUp = false;
     }
-    ~ModelFixture() {
-        gobjUser = nullptr;
-        gobjUsers.reset();
-        gbBusy = false;
-        gbMainFormSetUp = false;
-        modPassword::SetIterationCountForTests(0);
-    }
+    ~ModelFixture() { modPassword::SetIterationCountForTests(0); }
     ModelFixture(const ModelFixture&) = delete;
     ModelFixture& operator=(const ModelFixture&) = delete;
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "common/modErrorHandling.h"
+#include "model/ModelGlobals.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/Clock.h"
@@ -33,9 +34,23 @@ QString DescriptionOf(const FatalError& error) {
     return quoted.match(error.Message).captured(1);
 }
 
+namespace {
+void ResetProcessState() {
+    modStartUp::ResetState();
+    modModel::ResetState();
+}
+} // namespace
+
+ProcessStateScope::ProcessStateScope() {
+    ResetProcessState();
+}
+
+ProcessStateScope::~ProcessStateScope() {
+    ResetProcessState();
+}
+
 StoreFixture::StoreFixture(const QString& sUserID) {
     InstallThrowingPresenter();
-    gbReportingError = false;
     gobjApp = std::make_unique<clsApp>();
     gobjApp->SetMemoStorageDirectory(Root());
     gsUserID = sUserID;
@@ -44,9 +59,6 @@ StoreFixture::StoreFixture(const QString& sUserID) {
 
 StoreFixture::~StoreFixture() {
     modClock::Reset();
-    gobjApp.reset();
-    gsUserID.clear();
-    gbReportingError = false;
 }
 
 QString StoreFixture::Root() const {

@@ -23,6 +23,15 @@ FatalError CatchFatal(const std::function<void()>& f);
 // The description inside the quotation marks of a fatal error message.
 QString DescriptionOf(const FatalError& error);
 
+// Every process-wide value of the program as in a program just started, on entry and again on exit.
+class ProcessStateScope {
+public:
+    ProcessStateScope();
+    ~ProcessStateScope();
+    ProcessStateScope(const ProcessStateScope&) = delete;
+    ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+};
+
 // A memo storage directory in a temporary directory, the process-wide state pointed at it, the
 // clock pinned, and all of it put back afterwards.
 class StoreFixture {
@@ -50,6 +59,7 @@ public:
                       const QString& sFrom = QString(), const QString& sTo = QString()) const;
 
 private:
+    ProcessStateScope mState;
     QTemporaryDir mDir;
 };
 

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
+#include "support/TestSupport.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmShowUsers.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
@@ -25,11 +26,12 @@ public:
             QStringLiteral("Secret"));
         Add(QStringLiteral("carl"), QStringLiteral("Carl Adams"), QString(), QStringLiteral("pw"));
     }
-    ~Accounts() { gobjUsers.reset(); }
     Accounts(const Accounts&) = delete;
     Accounts& operator=(const Accounts&) = delete;
 
 private:
+    ProcessStateScope mState;
+
     static void Add(const QString& sUserID, const QString& sFullName, const QString& sTelephone,
                     const QString& sPassword) {
         auto user = std::make_unique<clsUser>();

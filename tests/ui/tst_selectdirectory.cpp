@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "startup/Settings.h"
 #include "startup/clsApp.h"
+#include "support/TestSupport.h"
 #include "ui/startup/frmSelectDirectory.h"
 
 #include <QComboBox>
@@ -239,6 +240,7 @@ private slots:
         FakeUserInterfaceScope screen;
         (*screen).DirectoryAnswers.enqueue(at(answer));
         modCommon::SetRegistryEntry(kRegKey, at(registry));
+        const ProcessStateScope state;
         clsApp app;
         QCOMPARE(app.GetMemoStorageDirectory(at(commandLine)), result);
         QStringList expected;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmErrorMessage.h"
 
 #include "startup/clsUserInterface.h"
+#include "ui/dialogs/modScriptedAnswers.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -10,18 +11,15 @@
 using modWindows::TwipsToPixels;
 
 frmErrorMessage::frmErrorMessage(QWidget* parent)
-    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(new QLabel(this)), lstItems(new QListWidget(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lstItems(new QListWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))) {
     setObjectName(QStringLiteral("frmErrorMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Error")));
     modWindows::MakeFixedDialog(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(TwipsToPixels(5400));
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->setFixedSize(TwipsToPixels(5400), TwipsToPixels(2400));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setMinimumWidth(TwipsToPixels(1200));
     connect(cmdOK, &QPushButton::clicked, this, &frmErrorMessage::cmdOK_Click);
 
@@ -43,6 +41,8 @@ void clsInfoMessage::AddItem(const QString& sItem) {
 }
 
 void clsInfoMessage::DisplayMessage(const QString& sMessage) const {
+    if (modScriptedAnswers::TakeListMessage(sMessage, msItems))
+        return;
     frmErrorMessage window(modWindows::ModalParent());
     window.SetUpForm(sMessage, msItems);
     window.exec();

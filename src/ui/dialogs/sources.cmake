@@ -1,5 +1,5 @@
 target_sources(kvgui PRIVATE
-    ui/dialogs/clsProgramUserInterface.cpp
+    ui/startup/clsProgramUserInterface.cpp
     ui/dialogs/frmErrorMessage.cpp
     ui/dialogs/frmInputBox.cpp
     ui/dialogs/frmSelectMoveToFolder.cpp
@@ -10,6 +10,7 @@ target_sources(kvgui PRIVATE
     ui/dialogs/frmYesNo.cpp
     ui/dialogs/modHelp.cpp
     ui/dialogs/modListView.cpp
+    ui/dialogs/modScriptedAnswers.cpp
     ui/dialogs/modUsersList.cpp
     ui/dialogs/modWindows.cpp
 )

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// What the store knows of the run, set by start-up or by the command-line client: the memo storage
+// directory, below which every store path is built and whose permission bits new entries follow,
+// and the current user, whose folders the memo listings read.
+namespace modStoreContext {
+
+// The memo storage directory, an absolute path ending with "/"; empty until it is set.
+QString MemoStorageDirectory();
+void SetMemoStorageDirectory(const QString& sDirectory);
+
+// Forgets the directory and the current user.
+void Reset();
+
+// Points the store at another directory for as long as it lives (the store audit looks at a store
+// of its own choosing), then back.
+class clsScope {
+public:
+    explicit clsScope(const QString& sDirectory);
+    ~clsScope();
+    clsScope(const clsScope&) = delete;
+    clsScope& operator=(const clsScope&) = delete;
+
+private:
+    QString msBefore;
+};
+
+} // namespace modStoreContext
+
+// The current user's user ID.
+extern QString gsUserID;
