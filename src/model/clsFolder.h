@@ -1,16 +1,11 @@
 #pragma once
 
+#include "store/DefaultFolders.h"
+
 #include <QString>
 #include <memory>
 
 class clsMemos;
-
-// The five default folders, in the order of the folder list.
-inline const QString kNewMemosFolder = QStringLiteral("[New Memos]");
-inline const QString kReadMemosFolder = QStringLiteral("[Read Memos]");
-inline const QString kSentMemosFolder = QStringLiteral("[Sent Memos]");
-inline const QString kDraftMemosFolder = QStringLiteral("[Draft Memos]");
-inline const QString kTrashFolder = QStringLiteral("[Trash]");
 
 // Told when another copy of the program, signed in as the same user, moved what the user acted on.
 inline const QString kMovedByAnotherCopy =
