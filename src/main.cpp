@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char* argv[]) {
+    // A core file would hold the passwords typed.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     QApplication app(argc, argv);
     modErrorHandling::InstallProgramErrorPresenter();
     modCommon::InstallProgramUserInterface();
