@@ -3,6 +3,9 @@
 #include "common/modErrorHandling.h"
 #include "startup/clsApp.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 bool gbBusy = false;
 bool gbMainFormSetUp = false;
 
@@ -14,6 +17,11 @@ void ResetState() {
     gbBusy = false;
     gbMainFormSetUp = false;
     gbReportingError = false;
+}
+
+void EndProgram() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 } // namespace modStartUp
