@@ -1,19 +1,10 @@
-#include "startup/clsUserInterface.h"
-#include "ui/startup/clsProgramUserInterface.h"
-#include "ui/startup/ProgramErrorPresenter.h"
-
-#include <QApplication>
-#include <cstdio>
+#include "ui/main/frmMain.h"
+#include "ui/startup/modStartUp.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    modErrorHandling::InstallProgramErrorPresenter();
-    modCommon::InstallProgramUserInterface();
-    std::fprintf(stderr,
-                 "Kelvanote %s: the store, settings, error reporting and dialogs are built; the start-up "
-                 "sequence and the main window are not there yet, so there is nothing to show.\n",
-                 KELVANOTE_VERSION);
-    // The windows of the installed screen must go before the application object does.
-    SetUserInterface(nullptr);
-    return 0;
+    return modStartUp::Main(argc, argv, [] {
+        auto window = std::make_unique<frmMain>();
+        window->SetUpForm();
+        return window;
+    });
 }

@@ -6,12 +6,14 @@
 #include "startup/clsApp.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
+#include "ui/main/frmMain.h"
 #include "ui/startup/frmSplash.h"
 #include "ui/startup/modStartUp.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -350,6 +352,24 @@ private slots:
         // Every account of the store was loaded before the choice.
         QCOMPARE(gobjUsers->Count(), 2);
         QVERIFY(QFileInfo::exists(clsData::UserDirectory(QStringLiteral("bert")) + QStringLiteral("UserInfo.KVN")));
+    }
+
+    void theProgramsMainWindowOpensForTheAccount() {
+        StartUpFixture fixture;
+        MakeAccount(fixture.Store(), QStringLiteral("ann"), QStringLiteral("Ann Archer"));
+        FakeUserInterfaceScope ui;
+        ui->SelectUserAnswers.enqueue(QStringLiteral("ANN"));
+        std::unique_ptr<QWidget> mainWindow = modStartUp::StartUp({fixture.Store(), QStringLiteral("/Manual")}, [] {
+            auto window = std::make_unique<frmMain>();
+            window->SetUpForm();
+            return window;
+        });
+        QVERIFY(qobject_cast<frmMain*>(mainWindow.get()));
+        QVERIFY(mainWindow->isVisible());
+        QVERIFY(mainWindow->isMaximized());
+        QCOMPARE(gsUserID, QStringLiteral("ann"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Kelvanote - ann - Ann Archer"));
+        QCOMPARE(Child<QListWidget>(mainWindow.get(), QStringLiteral("lstFolders"))->count(), 5);
     }
 
     void anEarlyEndEndsTheProcess() {

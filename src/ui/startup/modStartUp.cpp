@@ -105,6 +105,7 @@ QString PlatformToUse(const QString& sSessionType, const QString& sWaylandDispla
 std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowMaker& makeMainWindow) {
     gbBusy = false;
     gbMainFormSetUp = false;
+    glIdleMinutes = 0;
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     RepaintSplash(*splash);
