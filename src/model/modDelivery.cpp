@@ -1,0 +1,23 @@
+#include "model/modDelivery.h"
+
+#include "model/clsFolder.h"
+#include "model/clsMemo.h"
+#include "model/clsUser.h"
+
+namespace modDelivery {
+
+DeliveryResult SendMemo(clsMemo& memo, const QList<const clsUser*>& recipients) {
+    memo.SetDraft(false);
+    memo.SaveMemo(memo.From(), kSentMemosFolder);
+    DeliveryResult result;
+    for (const clsUser* recipient : recipients) {
+        QString copyName;
+        if (memo.CopyMemo(recipient->UserID(), kNewMemosFolder, &copyName))
+            result.CopyFileNames.append({recipient, copyName});
+        else
+            result.FailedFullNames.append(recipient->FullName());
+    }
+    return result;
+}
+
+} // namespace modDelivery
