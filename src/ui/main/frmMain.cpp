@@ -196,6 +196,7 @@ void frmMain::CreateControls() {
     connect(cmdMoveFolderUp, &QPushButton::clicked, this, &frmMain::cmdMoveFolderUp_Click);
     connect(cmdMoveFolderDown, &QPushButton::clicked, this, &frmMain::cmdMoveFolderDown_Click);
     connect(cmdDeleteMemo, &QPushButton::clicked, this, &frmMain::cmdDeleteMemo_Click);
+    connect(cmdOptions, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
     connect(lstFolders, &QListWidget::currentRowChanged, this, &frmMain::lstFolders_Click);
     // A click on the folder shown changes no row, yet counts as choosing it.
     lstFolders->viewport()->installEventFilter(this);
