@@ -5,5 +5,6 @@ target_sources(kvgui PRIVATE
     ui/main/frmMain.cpp
     ui/main/frmMainFolders.cpp
     ui/main/frmMainMemoList.cpp
+    ui/main/frmMainOptions.cpp
     ui/main/frmMainPolling.cpp
 )
