@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QWidget>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace modStartUp {
 
@@ -115,6 +116,9 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
 }
 
 int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
+    // A core file would hold the passwords typed.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
