@@ -618,6 +618,9 @@ bool clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFol
         lNewOrderNo = lOrderNo;
     const QString oldPath = FolderDirectory(sUserID, sOldFolderName, lOrderNo);
     const QString newPath = FolderDirectory(sUserID, sNewFolderName, lNewOrderNo);
+    // A folder renamed to what it is already called stays where it is.
+    if (oldPath == newPath)
+        return true;
     modStoreFiles::StoreDirectory directory;
     if (const int err = OpenDirectory(oldPath, directory, "RenameFolder"); err != 0 && err != ENOENT)
         HandleSystemError(err, Source("RenameFolder"), oldPath);

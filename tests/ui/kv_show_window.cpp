@@ -2,9 +2,11 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUsers.h"
+#include "startup/Settings.h"
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmShowUsers.h"
@@ -82,6 +84,11 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("Password"), QStringLiteral("Enter Password"),
                                 QStringLiteral("Password"), 250, false, true, true, true, true, true, true, true, true,
                                 true, true, QStringLiteral("secret"));
+    } else if (which == QLatin1String("options")) {
+        modStartUp::BuildIntervalLists();
+        frmOptions window;
+        window.SetUpForm();
+        window.exec();
     } else if (which == QLatin1String("yesno")) {
         modCommon::ShowYesNoBox(QStringLiteral("If you delete this folder, all the files in the folder will be sent "
                                                "to the 'Trash' folder - Are you sure you want to delete this folder?"),
@@ -141,7 +148,8 @@ int main(int argc, char* argv[]) {
     } else {
         std::fprintf(stderr,
                      "usage: kv_show_window message|error|splash|directory|input|password|yesno|move|list|status|"
-                     "selectuser|selectuser30|pastedtab|movekeys|details|showusers\n");
+                     "selectuser|selectuser30|pastedtab|movekeys|details|showusers|options
+");
         return 2;
     }
     SetUserInterface(nullptr);

@@ -1,0 +1,10 @@
+target_sources(kvgui PRIVATE
+    ui/main/MainButton.cpp
+    ui/main/MainLayout.cpp
+    ui/main/MainWindowRules.cpp
+    ui/main/frmMain.cpp
+    ui/main/frmMainFolders.cpp
+    ui/main/frmMainMemoList.cpp
+    ui/main/frmMainOptions.cpp
+    ui/main/frmMainPolling.cpp
+)
