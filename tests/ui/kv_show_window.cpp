@@ -148,8 +148,7 @@ int main(int argc, char* argv[]) {
     } else {
         std::fprintf(stderr,
                      "usage: kv_show_window message|error|splash|directory|input|password|yesno|move|list|status|"
-                     "selectuser|selectuser30|pastedtab|movekeys|details|showusers|options
-");
+                     "selectuser|selectuser30|pastedtab|movekeys|details|showusers|options\n");
         return 2;
     }
     SetUserInterface(nullptr);
