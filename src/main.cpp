@@ -1,5 +1,5 @@
 #include "startup/clsUserInterface.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/startup/ProgramErrorPresenter.h"
 
 #include <QApplication>

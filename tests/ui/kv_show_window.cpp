@@ -3,7 +3,7 @@
 #include "model/clsFolders.h"
 #include "model/clsUsers.h"
 #include "startup/clsUserInterface.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"

@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/startup/frmMessage.h"
 

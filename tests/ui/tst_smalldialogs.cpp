@@ -2,7 +2,7 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmStatus.h"

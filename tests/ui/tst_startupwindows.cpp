@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 #include "common/modErrorHandling.h"
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/startup/ProgramErrorPresenter.h"
 #include "ui/startup/frmMessage.h"

@@ -10,18 +10,15 @@
 using modWindows::TwipsToPixels;
 
 frmErrorMessage::frmErrorMessage(QWidget* parent)
-    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(new QLabel(this)), lstItems(new QListWidget(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lstItems(new QListWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))) {
     setObjectName(QStringLiteral("frmErrorMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Error")));
     modWindows::MakeFixedDialog(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(TwipsToPixels(5400));
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->setFixedSize(TwipsToPixels(5400), TwipsToPixels(2400));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setMinimumWidth(TwipsToPixels(1200));
     connect(cmdOK, &QPushButton::clicked, this, &frmErrorMessage::cmdOK_Click);
 

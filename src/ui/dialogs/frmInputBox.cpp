@@ -57,23 +57,17 @@ bool ShowInputBox(QString& sValue, const QString& sMessage, const QString& sFiel
 } // namespace modCommon
 
 frmInputBox::frmInputBox(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lblFieldName(new QLabel(this)),
-      txtFieldValue(new QLineEdit(this)), cmdOK(new QPushButton(tr("&OK"), this)),
-      cmdCancel(new QPushButton(tr("&Cancel"), this)) {
+    : clsKeyPreviewDialog(parent), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lblFieldName(modWindows::DataLabel(this, QStringLiteral("lblFieldName"))), txtFieldValue(new QLineEdit(this)),
+      cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))) {
     setObjectName(QStringLiteral("frmInputBox"));
     modWindows::MakeFixedDialog(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
-    lblFieldName->setObjectName(QStringLiteral("lblFieldName"));
-    lblFieldName->setTextFormat(Qt::PlainText);
     lblFieldName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtFieldValue->setObjectName(QStringLiteral("txtFieldValue"));
     txtFieldValue->setMinimumWidth(TwipsToPixels(3600));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* button : {cmdOK, cmdCancel}) {
-        button->setAutoDefault(false);
         button->setMinimumWidth(TwipsToPixels(1200));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmInputBox::cmdOK_Click);

@@ -14,22 +14,18 @@
 using modWindows::TwipsToPixels;
 
 frmSelectMoveToFolder::frmSelectMoveToFolder(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lstFolders(new QListWidget(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)), cmdCancel(new QPushButton(tr("&Cancel"), this)) {
+    : clsKeyPreviewDialog(parent), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lstFolders(new QListWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))) {
     setObjectName(QStringLiteral("frmSelectMoveToFolder"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Select Folder To Move To")));
     modWindows::MakeFixedDialog(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lstFolders->setObjectName(QStringLiteral("lstFolders"));
     lstFolders->setFixedSize(TwipsToPixels(3600), TwipsToPixels(2700));
     lstFolders->setSortingEnabled(false);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setEnabled(false);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* button : {cmdOK, cmdCancel}) {
-        button->setAutoDefault(false);
         button->setFixedWidth(TwipsToPixels(1200));
     }
     connect(lstFolders, &QListWidget::itemClicked, this, [this] { cmdOK->setEnabled(true); });

@@ -31,27 +31,22 @@ const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
 } // namespace
 
 frmSelectUser::frmSelectUser(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), lvUsers(new QTreeWidget(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)), cmdCreateNewUser(new QPushButton(tr("Create &New Account"), this)),
-      cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
+    : clsKeyPreviewDialog(parent), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lvUsers(new QTreeWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
+      cmdCreateNewUser(modWindows::Button(this, QStringLiteral("cmdCreateNewUser"), tr("Create &New Account"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
+      cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))) {
     setObjectName(QStringLiteral("frmSelectUser"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Select Account")));
     SetHelpPage(QStringLiteral("HelpAcc.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
     lvUsers->setFixedSize(TwipsToPixels(6100), TwipsToPixels(3000));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setEnabled(false);
-    cmdCreateNewUser->setObjectName(QStringLiteral("cmdCreateNewUser"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp}) {
-        button->setAutoDefault(false);
         button->setFixedWidth(TwipsToPixels(2200));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectUser::cmdOK_Click);

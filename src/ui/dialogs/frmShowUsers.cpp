@@ -12,20 +12,16 @@
 using modWindows::TwipsToPixels;
 
 frmShowUsers::frmShowUsers(QWidget* parent)
-    : clsKeyPreviewDialog(parent, Keys::OKOnly),
-      lblMessage(new QLabel(tr("These are all the user accounts in this user group:"), this)),
-      lvUsers(new QTreeWidget(this)), cmdOK(new QPushButton(tr("&OK"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      lvUsers(new QTreeWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))) {
     setObjectName(QStringLiteral("frmShowUsers"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Users")));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setText(tr("These are all the user accounts in this user group:"));
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
     lvUsers->setFixedSize(TwipsToPixels(6100), TwipsToPixels(3600));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
     cmdOK->setFixedWidth(TwipsToPixels(1400));
     connect(cmdOK, &QPushButton::clicked, this, &frmShowUsers::cmdOK_Click);
     auto* events = new clsListViewEvents(lvUsers);

@@ -18,18 +18,16 @@ constexpr int kMinimumShowMsecs = 400;
 
 frmStatus::frmStatus(QWidget* parent)
     // A tool window has no task-bar button; without a close box the user cannot dismiss it.
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), lblStatus(new QLabel(this)),
-      cmdCancel(new QPushButton(tr("&Cancel"), this)), Timer(new QTimer(this)) {
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      lblStatus(modWindows::DataLabel(this, QStringLiteral("lblStatus"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))), Timer(new QTimer(this)) {
     setObjectName(QStringLiteral("frmStatus"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Status")));
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setTextFormat(Qt::PlainText);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
     lblStatus->setFixedWidth(TwipsToPixels(4800));
     lblStatus->setText(tr("Please Wait . . ."));
     modWindows::MakeBold(lblStatus);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setMinimumWidth(TwipsToPixels(1200));
     cmdCancel->hide();
     connect(cmdCancel, &QPushButton::clicked, this, &frmStatus::cmdCancel_Click);

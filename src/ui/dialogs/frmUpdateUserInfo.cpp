@@ -41,9 +41,8 @@ const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
                                   .bAllowAmpersands = true};
 
 QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
-    auto* label = new QLabel(sText, parent);
-    label->setObjectName(sName);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = modWindows::DataLabel(parent, sName);
+    label->setText(sText);
     modWindows::MakeWhiteBold(label);
     return label;
 }
@@ -58,33 +57,30 @@ QLineEdit* MakeBox(QWidget* parent, const QString& sName) {
 
 frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
     : clsKeyPreviewDialog(parent), lblMessage(MakeLabel(this, QStringLiteral("lblMessage"), QString())),
-      lblUserID(MakeLabel(this, QStringLiteral("lblUserID"), tr("User ID"))), lblActualUserID(new QLabel(this)),
+      lblUserID(MakeLabel(this, QStringLiteral("lblUserID"), tr("User ID"))),
+      lblActualUserID(modWindows::DataLabel(this, QStringLiteral("lblActualUserID"))),
       lblFullName(MakeLabel(this, QStringLiteral("lblFullName"), tr("Full Name"))),
       lblTelephoneNumber(MakeLabel(this, QStringLiteral("lblTelephoneNumber"), tr("Telephone Number"))),
       lblPassword(MakeLabel(this, QStringLiteral("lblPassword"), tr("Password"))),
       txtFullName(MakeBox(this, QStringLiteral("txtFullName"))),
       txtTelephoneNumber(MakeBox(this, QStringLiteral("txtTelephoneNumber"))),
-      txtPassword(MakeBox(this, QStringLiteral("txtPassword"))), cmdOK(new QPushButton(tr("&OK"), this)),
-      cmdCancel(new QPushButton(tr("&Cancel"), this)), cmdHelp(new QPushButton(tr("&Help"), this)) {
+      txtPassword(MakeBox(this, QStringLiteral("txtPassword"))),
+      cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
+      cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))) {
     setObjectName(QStringLiteral("frmUpdateUserInfo"));
     setWindowTitle(modWindows::Caption(QStringLiteral("User Details")));
     SetHelpPage(QStringLiteral("HelpUser.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
     lblMessage->setWordWrap(true);
-    lblActualUserID->setObjectName(QStringLiteral("lblActualUserID"));
-    lblActualUserID->setTextFormat(Qt::PlainText);
     lblActualUserID->setFrameShape(QFrame::Panel);
     lblActualUserID->setFrameShadow(QFrame::Sunken);
     lblActualUserID->setFixedWidth(TwipsToPixels(3600));
     modWindows::SetBackground(lblActualUserID, QColor(192, 192, 192));
     modWindows::HideCharacters(txtPassword);
 
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
-        button->setAutoDefault(false);
         button->setFixedWidth(TwipsToPixels(1400));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdOK_Click);

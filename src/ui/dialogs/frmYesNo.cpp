@@ -10,17 +10,15 @@
 using modWindows::TwipsToPixels;
 
 frmYesNo::frmYesNo(QWidget* parent)
-    : clsKeyPreviewDialog(parent, Keys::CancelOnly), lblMessage(new QLabel(this)),
-      cmdYes(new QPushButton(tr("&Yes"), this)), cmdNo(new QPushButton(tr("&No"), this)) {
+    : clsKeyPreviewDialog(parent, Keys::CancelOnly),
+      lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      cmdYes(modWindows::Button(this, QStringLiteral("cmdYes"), tr("&Yes"))),
+      cmdNo(modWindows::Button(this, QStringLiteral("cmdNo"), tr("&No"))) {
     setObjectName(QStringLiteral("frmYesNo"));
     setWindowTitle(modWindows::Caption(QString()));
     modWindows::MakeFixedDialog(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(TwipsToPixels(5400));
-    cmdYes->setObjectName(QStringLiteral("cmdYes"));
-    cmdNo->setObjectName(QStringLiteral("cmdNo"));
     for (QPushButton* button : {cmdYes, cmdNo})
         button->setMinimumWidth(TwipsToPixels(1200));
     connect(cmdYes, &QPushButton::clicked, this, [this] {

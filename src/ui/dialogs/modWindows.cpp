@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -97,10 +98,42 @@ QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips) {
     return layout;
 }
 
-clsKeyPreviewDialog::clsKeyPreviewDialog(QWidget* parent, Keys keys) : QDialog(parent), meKeys(keys) {
+QLabel* DataLabel(QWidget* parent, const QString& sObjectName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(sObjectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const QString& sObjectName, const QString& sCaption) {
+    auto* button = new QPushButton(sCaption, parent);
+    button->setObjectName(sObjectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+clsKeyPreview::clsKeyPreview(QWidget* window, KeyHandler onKey)
+    : QObject(window), mobjWindow(window), mOnKey(std::move(onKey)) {
     // Key events go to the control with the focus first; only an application-wide filter sees
     // them before it. The filter goes away with the window.
     qApp->installEventFilter(this);
+}
+
+bool clsKeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // isAncestorOf stops at window borders, so another window's keys stay its own.
+        if ((widget == mobjWindow || mobjWindow->isAncestorOf(widget)) && mobjWindow->isVisible() &&
+            mobjWindow->isEnabled())
+            return mOnKey(static_cast<QKeyEvent*>(event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+clsKeyPreviewDialog::clsKeyPreviewDialog(QWidget* parent, Keys keys) : QDialog(parent), meKeys(keys) {
+    new clsKeyPreview(this,
+                      [this](QKeyEvent* event) { return event->type() == QEvent::KeyPress && PreviewKeyPress(event); });
 }
 
 void clsKeyPreviewDialog::cmdOK_Click() {
@@ -133,15 +166,6 @@ void clsKeyPreviewDialog::closeEvent(QCloseEvent* event) {
     if (!mbClosing)
         cmdCancel_Click();
     QDialog::closeEvent(event);
-}
-
-bool clsKeyPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if ((widget == this || isAncestorOf(widget)) && isVisible() && isEnabled())
-            return PreviewKeyPress(static_cast<QKeyEvent*>(event));
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool clsKeyPreviewDialog::PreviewKeyPress(const QKeyEvent* event) {

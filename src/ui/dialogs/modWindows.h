@@ -2,10 +2,12 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <initializer_list>
 
 class QColor;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -42,6 +44,28 @@ QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons);
 // The window's own layout, which sizes the window to what it holds; a margin below 0 keeps the
 // style's.
 QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips = -1);
+
+// A plain-text label for data (names, subjects): it never takes what it shows for rich text.
+QLabel* DataLabel(QWidget* parent, const QString& sObjectName);
+// A button with its name and caption; never an auto-default button, so Enter in a text box cannot
+// press it behind the user's back.
+QPushButton* Button(QWidget* parent, const QString& sObjectName, const QString& sCaption);
+
+// Lets a window see every key press and release before the control that has the focus does, so its
+// keys work whichever control has the focus. onKey returns true when it has handled the key; the
+// control then never sees it. Keys meant for another window (a message box it opened) never reach
+// it. Lives as long as the window.
+class clsKeyPreview : public QObject {
+public:
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+    clsKeyPreview(QWidget* window, KeyHandler onKey);
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QWidget* mobjWindow;
+    KeyHandler mOnKey;
+};
 
 // A dialog that sees every key press before the control that has the focus does, so its keys work
 // whichever control has the focus: Enter presses OK, Esc presses Cancel and F1 opens the window's
@@ -81,7 +105,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // True when the window has handled the key; the control then never sees it.
     bool PreviewKeyPress(const QKeyEvent* event);
 

@@ -1,5 +1,5 @@
 target_sources(kvgui PRIVATE
-    ui/dialogs/clsProgramUserInterface.cpp
+    ui/startup/clsProgramUserInterface.cpp
     ui/dialogs/frmErrorMessage.cpp
     ui/dialogs/frmInputBox.cpp
     ui/dialogs/frmSelectMoveToFolder.cpp

@@ -25,7 +25,7 @@ constexpr int kMinimumWindowHeight = 1350;
 
 frmMessage::frmMessage(QWidget* parent)
     : clsKeyPreviewDialog(parent, Keys::OKOnly), rtfMessage(new QTextEdit(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)) {
+      cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Information")));
     modWindows::MakeFixedDialog(this);
@@ -39,7 +39,6 @@ frmMessage::frmMessage(QWidget* parent)
     rtfMessage->setGeometry(TwipsToPixels(kMessageLeft), TwipsToPixels(kMessageTop), TwipsToPixels(kMessageWidth),
                             TwipsToPixels(MessageBoxHeight(1)));
 
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     modWindows::MakeBold(cmdOK, 12);
     cmdOK->setGeometry(TwipsToPixels(6480), TwipsToPixels(kMessageTop), TwipsToPixels(1095), TwipsToPixels(495));
     connect(cmdOK, &QPushButton::clicked, this, &frmMessage::cmdOK_Click);

@@ -27,18 +27,17 @@ bool IsNetworkFileSystem(const QByteArray& type) {
 } // namespace
 
 frmSelectDirectory::frmSelectDirectory(QWidget* parent)
-    : clsKeyPreviewDialog(parent), lblMessage(new QLabel(this)), txtSelectedDirectory(new QLineEdit(this)),
-      drvDrive(new QComboBox(this)), dirDirectory(new QTreeView(this)), mobjDirectories(new QFileSystemModel(this)),
-      cmdOK(new QPushButton(tr("&OK"), this)), cmdCancel(new QPushButton(tr("&Cancel"), this)),
-      cmdHelp(new QPushButton(tr("&Help"), this)) {
+    : clsKeyPreviewDialog(parent), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
+      txtSelectedDirectory(new QLineEdit(this)), drvDrive(new QComboBox(this)), dirDirectory(new QTreeView(this)),
+      mobjDirectories(new QFileSystemModel(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
+      cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))) {
     setObjectName(QStringLiteral("frmSelectDirectory"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Select Memo Storage Directory/Folder")));
     SetHelpPage(QStringLiteral("HelpMSD.HTM"));
     modWindows::MakeFixedDialog(this);
     modWindows::SetBackground(this, QColor(0, 0, 128));
 
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(TwipsToPixels(7800));
     modWindows::MakeWhiteBold(lblMessage);
@@ -64,12 +63,8 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
             &frmSelectDirectory::dirDirectory_Change);
     connect(drvDrive, &QComboBox::activated, this, &frmSelectDirectory::drvDrive_Change);
 
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     modWindows::MakeBold(cmdOK, 12);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
-        button->setAutoDefault(false);
         button->setFixedSize(TwipsToPixels(1800), TwipsToPixels(495));
     }
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectDirectory::cmdOK_Click);

@@ -13,9 +13,8 @@ using modWindows::TwipsToPixels;
 
 namespace {
 QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
-    auto* label = new QLabel(sText, parent);
-    label->setObjectName(sName);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = modWindows::DataLabel(parent, sName);
+    label->setText(sText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);

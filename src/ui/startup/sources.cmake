@@ -1,5 +1,6 @@
 target_sources(kvgui PRIVATE
     ui/startup/ProgramErrorPresenter.cpp
+    ui/startup/clsProgramUserInterface.cpp
     ui/startup/frmMessage.cpp
     ui/startup/frmSelectDirectory.cpp
     ui/startup/frmSplash.cpp

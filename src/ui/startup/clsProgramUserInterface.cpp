@@ -1,4 +1,4 @@
-#include "ui/dialogs/clsProgramUserInterface.h"
+#include "ui/startup/clsProgramUserInterface.h"
 
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/frmSelectUser.h"
