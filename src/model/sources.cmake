@@ -12,4 +12,5 @@ target_sources(kvcore PRIVATE
     model/clsRaiseMemoEvents.h
     model/clsUser.cpp
     model/clsUsers.cpp
+    model/modDelivery.cpp
 )

@@ -40,7 +40,8 @@ QFrame* ButtonFrame(QWidget* parent, const QString& sObjectName) {
 }
 
 // Lays out buttons side by side inside their frame, widths in twips.
-void PlaceInFrame(QFrame* frame, qint32 lLeft, qint32 lTop, std::initializer_list<std::pair<QPushButton*, qint32>> buttons) {
+void PlaceInFrame(QFrame* frame, qint32 lLeft, qint32 lTop,
+                  std::initializer_list<std::pair<QPushButton*, qint32>> buttons) {
     constexpr qint32 kGap = 60;
     constexpr qint32 kHeight = 375;
     qint32 x = kGap;
@@ -68,10 +69,12 @@ frmSentMessage::frmSentMessage(QWidget* parent)
       cmdNext(modWindows::Button(frameOther, QStringLiteral("cmdNext"), tr("&Next Memo"))),
       cmdHelp(modWindows::Button(frameOther, QStringLiteral("cmdHelp"), tr("&Help"))),
       cmdClose(modWindows::Button(this, QStringLiteral("cmdClose"), tr("&Close"))),
-      lblSentBylabel(new QLabel(tr("Sent By:"), this)), lblSentBy(modWindows::DataLabel(this, QStringLiteral("lblSentBy"))),
-      lblDateSentLabel(new QLabel(tr("Date Sent:"), this)), lblDate(modWindows::DataLabel(this, QStringLiteral("lblDate"))),
-      lblCritical(new QLabel(tr("CRITICAL"), this)), lblTo(new QLabel(tr("To"), this)), lstTo(new QListWidget(this)),
-      lblSubject(new QLabel(tr("Subject"), this)), txtSubject(new QLineEdit(this)), txtMemo(new QPlainTextEdit(this)) {
+      lblSentBylabel(new QLabel(tr("Sent By:"), this)),
+      lblSentBy(modWindows::DataLabel(this, QStringLiteral("lblSentBy"))),
+      lblDateSentLabel(new QLabel(tr("Date Sent:"), this)),
+      lblDate(modWindows::DataLabel(this, QStringLiteral("lblDate"))), lblCritical(new QLabel(tr("CRITICAL"), this)),
+      lblTo(new QLabel(tr("To"), this)), lstTo(new QListWidget(this)), lblSubject(new QLabel(tr("Subject"), this)),
+      txtSubject(new QLineEdit(this)), txtMemo(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("frmSentMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Memo")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -100,7 +103,8 @@ frmSentMessage::frmSentMessage(QWidget* parent)
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     PlaceInFrame(frameMemoButtons, 60, 60, {{cmdMoveMemo, 1900}, {cmdDeleteMemo, 1150}, {cmdPrint, 1150}});
-    PlaceInFrame(frameReplyAndForward, 4500, 60, {{cmdReplyToSender, 1500}, {cmdReplyToAll, 1250}, {cmdForwardMemo, 1350}});
+    PlaceInFrame(frameReplyAndForward, 4500, 60,
+                 {{cmdReplyToSender, 1500}, {cmdReplyToAll, 1250}, {cmdForwardMemo, 1350}});
     PlaceInFrame(frameOther, 60, 580, {{cmdPrevious, 1400}, {cmdNext, 1250}, {cmdHelp, 900}});
     PlaceTwips(cmdClose, 3970, 640, 1100, 375);
     PlaceTwips(lblCritical, 5300, 680, 1500, 300);

@@ -115,10 +115,11 @@ void frmStatusMessage::StartPrinting() {
         QString whyNot;
         if (!PrintRTF(*rtfMemo, kMarginTwips, kMarginTwips, kMarginTwips, kMarginTwips, whyNot)) {
             // Nothing is lost by a failed print: the user is told and the program goes on.
-            const QString which = count == 1 ? QStringLiteral("The memo could not be printed")
-                                             : QStringLiteral("Memo %1 of %2 could not be printed").arg(i + 1).arg(count);
-            const QString rest = i + 1 < count ? QStringLiteral(", and the memos after it were not printed either")
-                                               : QString();
+            const QString which = count == 1
+                                      ? QStringLiteral("The memo could not be printed")
+                                      : QStringLiteral("Memo %1 of %2 could not be printed").arg(i + 1).arg(count);
+            const QString rest =
+                i + 1 < count ? QStringLiteral(", and the memos after it were not printed either") : QString();
             modCommon::ShowInfoMessage(which + QStringLiteral(" as ") + whyNot + rest);
             break;
         }
@@ -136,7 +137,8 @@ void frmStatusMessage::Finish() {
 }
 
 void frmStatusMessage::BuildPage(const PrintJob& job) {
-    rtfMemo->clear();
+    // A fresh buffer: the last one was laid out for a printer that is gone.
+    rtfMemo = std::make_unique<QTextDocument>();
     QTextCursor cursor(rtfMemo.get());
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
@@ -192,6 +194,7 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
 
     QPainter painter;
     if (!painter.begin(printer.get())) {
+        rtf.documentLayout()->setPaintDevice(nullptr);
         sWhyNot = QStringLiteral("the printer could not be started");
         return false;
     }
@@ -202,12 +205,14 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
         painter.save();
         painter.translate(area.left(), area.top() - page * area.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * area.height(), area.width(), area.height());
+        // The next page's first line starts where this page ends; a hair less keeps it off this page.
+        context.clip = QRectF(0, page * area.height(), area.width(), area.height() - 1);
         painter.setClipRect(context.clip);
         rtf.documentLayout()->draw(&painter, context);
         painter.restore();
     }
     const bool ended = painter.end();
+    rtf.documentLayout()->setPaintDevice(nullptr);
     if (!ended || printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted) {
         sWhyNot = QStringLiteral("the printer reported an error");
         return false;

@@ -125,8 +125,8 @@ ControlSizes MemoControlSizes(MemoWindowKind eKind, qint32 lHeight, qint32 lWidt
     sizes.lstToHeight = CheckBelowMin(lHeight - 2130, 3140);
     sizes.txtMemoWidth = CheckBelowMin(lWidth - 3135, 6495);
     sizes.txtSubjectWidth = sizes.txtMemoWidth - (lTxtMemoWidth - lTxtSubjectWidth);
-    sizes.txtMemoHeight = eKind == MemoWindowKind::Compose ? CheckBelowMin(lHeight - 2295, 2900)
-                                                           : CheckBelowMin(lHeight - 2775, 2420);
+    sizes.txtMemoHeight =
+        eKind == MemoWindowKind::Compose ? CheckBelowMin(lHeight - 2295, 2900) : CheckBelowMin(lHeight - 2775, 2420);
     return sizes;
 }
 
