@@ -2,11 +2,13 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
-#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
+#include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/dialogs/modScriptedAnswers.h"
+#include "ui/startup/clsProgramUserInterface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -173,6 +175,51 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Kelvanote - Error"));
         QCOMPARE(shown, (QStringList{QStringLiteral("zoe"), QStringLiteral("adam"), QStringLiteral("<b>mike</b>")}));
         QCOMPARE(info.Item(1), QStringLiteral("zoe"));
+    }
+
+    // Queued answers are taken in order, one per dialog, without showing anything; with the queue
+    // empty the dialog shows again.
+    void scriptedAnswersStandInForDialogs() {
+        FakeUserInterfaceScope ui;
+        modScriptedAnswers::Reset();
+        modScriptedAnswers::QueueYesNo(true);
+        modScriptedAnswers::QueueYesNo(false);
+        modScriptedAnswers::QueueMoveToFolder(QStringLiteral("Projects"));
+        modScriptedAnswers::QueueInputBox(QStringLiteral("Budget"));
+        modScriptedAnswers::QueueInputBox(std::nullopt);
+        modScriptedAnswers::QueueListMessage();
+        bool shown = false;
+        {
+            ModalDriver driver([&](QDialog* d) {
+                shown = true;
+                PressKey(d, Qt::Key_Escape);
+            });
+            QVERIFY(modCommon::ShowYesNoBox(QStringLiteral("First?"), QStringLiteral("Q"), false, false));
+            QVERIFY(!modCommon::ShowYesNoBox(QStringLiteral("Second?"), QStringLiteral("Q"), true, true));
+            QCOMPARE(modCommon::GetMoveToFolder(true, kNewMemosFolder), QStringLiteral("Projects"));
+            QString value;
+            QVERIFY(modCommon::ShowInputBox(value, QStringLiteral("Name?"), QStringLiteral("Name"), QStringLiteral("Q"),
+                                            modCommon::SubjectRules(), false, QString()));
+            QCOMPARE(value, QStringLiteral("Budget"));
+            QVERIFY(!modCommon::ShowInputBox(value, QStringLiteral("Again?"), QStringLiteral("Name"),
+                                             QStringLiteral("Q"), modCommon::SubjectRules(), false, QString()));
+            QCOMPARE(value, QString());
+            clsInfoMessage info;
+            info.AddItem(QStringLiteral("zoe"));
+            info.DisplayMessage(QStringLiteral("Not sent to:"));
+            QVERIFY(!shown);
+        }
+        QCOMPARE(modScriptedAnswers::Questions(), (QStringList{QStringLiteral("First?"), QStringLiteral("Second?"),
+                                                               QStringLiteral("Name?"), QStringLiteral("Again?")}));
+        QCOMPARE(modScriptedAnswers::ListMessages().size(), 1);
+        QCOMPARE(modScriptedAnswers::ListMessages().at(0).Items, QStringList{QStringLiteral("zoe")});
+        ModalDriver driver([&](QDialog* d) {
+            shown = true;
+            PressKey(d, Qt::Key_Escape);
+        });
+        QVERIFY(modCommon::ShowYesNoBox(QStringLiteral("Shown?"), QStringLiteral("Q"), true, true));
+        QVERIFY(shown);
+        modScriptedAnswers::Reset();
     }
 
     void statusWindowStaysAtLeast400ms() {

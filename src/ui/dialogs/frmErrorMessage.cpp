@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmErrorMessage.h"
 
 #include "startup/clsUserInterface.h"
+#include "ui/dialogs/modScriptedAnswers.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -40,6 +41,8 @@ void clsInfoMessage::AddItem(const QString& sItem) {
 }
 
 void clsInfoMessage::DisplayMessage(const QString& sMessage) const {
+    if (modScriptedAnswers::TakeListMessage(sMessage, msItems))
+        return;
     frmErrorMessage window(modWindows::ModalParent());
     window.SetUpForm(sMessage, msItems);
     window.exec();

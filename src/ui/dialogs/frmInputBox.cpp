@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmInputBox.h"
 
 #include "startup/clsUserInterface.h"
+#include "ui/dialogs/modScriptedAnswers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +35,10 @@ bool ValidateTextBox(QLineEdit* txtBox, const QString& sTextboxName, int iMaxCha
 
 bool ShowInputBox(QString& sValue, const QString& sMessage, const QString& sFieldName, const QString& sFormCaption,
                   const clsTextRules& rules, bool bHideCharacters, const QString& sDefaultValue) {
+    if (const auto scripted = modScriptedAnswers::TakeInputBox(sMessage)) {
+        sValue = scripted->value_or(QString());
+        return scripted->has_value();
+    }
     ChangePointerToDefault();
     frmInputBox window(modWindows::ModalParent());
     window.SetUpForm(sMessage, sFieldName, sFormCaption, rules, bHideCharacters, sDefaultValue);

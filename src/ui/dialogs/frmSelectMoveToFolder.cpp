@@ -4,6 +4,7 @@
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
 #include "startup/clsUserInterface.h"
+#include "ui/dialogs/modScriptedAnswers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,8 @@ bool frmSelectMoveToFolder::OKEnabled() const {
 
 namespace modCommon {
 QString GetMoveToFolder(bool bOnlyOneMemo, const QString& sCurrentFolderName) {
+    if (const auto scripted = modScriptedAnswers::TakeMoveToFolder())
+        return *scripted;
     frmSelectMoveToFolder window(modWindows::ModalParent());
     window.SetUpForm(bOnlyOneMemo, sCurrentFolderName);
     window.exec();

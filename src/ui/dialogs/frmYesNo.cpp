@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmYesNo.h"
 
 #include "startup/clsUserInterface.h"
+#include "ui/dialogs/modScriptedAnswers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,8 @@ void frmYesNo::SetUpForm(const QString& sMessage, const QString& sFormCaption, b
 
 namespace modCommon {
 bool ShowYesNoBox(const QString& sMessage, const QString& sFormCaption, bool bYesIsDefault, bool bAnswerWhenClosed) {
+    if (const auto scripted = modScriptedAnswers::TakeYesNo(sMessage))
+        return *scripted;
     ChangePointerToDefault();
     frmYesNo window(modWindows::ModalParent());
     window.SetUpForm(sMessage, sFormCaption, bYesIsDefault);

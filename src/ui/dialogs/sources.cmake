@@ -10,6 +10,7 @@ target_sources(kvgui PRIVATE
     ui/dialogs/frmYesNo.cpp
     ui/dialogs/modHelp.cpp
     ui/dialogs/modListView.cpp
+    ui/dialogs/modScriptedAnswers.cpp
     ui/dialogs/modUsersList.cpp
     ui/dialogs/modWindows.cpp
 )
