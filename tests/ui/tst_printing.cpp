@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "MemoTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/memo/frmStatusMessage.h"
 
@@ -13,39 +13,8 @@
 
 namespace {
 
-// Every job printed into a PDF file of its own, on A4 paper.
-class PdfPrinters {
-public:
-    std::function<void(int)> OnJob; // called with the 1-based job number as the job starts
-    QStringList Files;
-
-    PdfPrinters() {
-        // KV_KEEP_PDF=1 keeps the files for a look at them.
-        mDir.setAutoRemove(!qEnvironmentVariableIsSet("KV_KEEP_PDF"));
-        modPrinting::SetPrinterFactory([this](QString&) {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            Files << mDir.filePath(QStringLiteral("job%1.pdf").arg(Files.size() + 1));
-            printer->setOutputFileName(Files.last());
-            if (OnJob)
-                OnJob(static_cast<int>(Files.size()));
-            return printer;
-        });
-    }
-    ~PdfPrinters() { modPrinting::SetPrinterFactory({}); }
-    PdfPrinters(const PdfPrinters&) = delete;
-    PdfPrinters& operator=(const PdfPrinters&) = delete;
-
-private:
-    QTemporaryDir mDir;
-};
-
 QString Run(const QString& sProgram, const QStringList& args) {
-    QProcess process;
-    process.start(sProgram, args);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return PdfPrinters::Run(sProgram, args);
 }
 
 int PageCount(const QString& sPdf) {
@@ -54,7 +23,7 @@ int PageCount(const QString& sPdf) {
 }
 
 QString Text(const QString& sPdf) {
-    return Run("pdftotext", {"-layout", sPdf, "-"});
+    return PdfPrinters::Text(sPdf);
 }
 
 // The words of each page with their boxes, in points from the paper's top left corner.

@@ -113,10 +113,9 @@ frmNewMessage::frmNewMessage(QWidget* parent)
 frmNewMessage::~frmNewMessage() = default;
 
 bool frmNewMessage::PreviewKey(QKeyEvent* event) {
-    // What has been typed is never lost by a key: Enter and Esc do not close this window.
+    // What has been typed is never lost by a key: Esc does not close this window, and Enter cannot
+    // press a button since none is a default button.
     if (event->key() == Qt::Key_Escape)
-        return true;
-    if (modWindows::IsEnter(event) && !txtMemo->hasFocus() && !txtSubject->hasFocus())
         return true;
     if (event->key() == Qt::Key_F1) {
         if (event->type() == QEvent::KeyRelease)
@@ -275,10 +274,15 @@ void frmNewMessage::SendSave(bool bSaveAsDraft) {
                 ownCopies << fileName;
     }
 
+    // A draft already gone may have left its name free for the file just written; that one stays.
+    const bool bReplacedByItself = bSaveAsDraft && mobjSelectedMemo.sFolderName == kDraftMemosFolder &&
+                                   mobjSelectedMemo.sFileName == memo.FileName();
     if (!mobjSelectedMemo.IsNone()) {
-        clsMemo oldDraft;
-        oldDraft.SetFileName(mobjSelectedMemo.sFileName);
-        oldDraft.DeleteMemoFileWithoutSendingToTrash(mobjSelectedMemo.sFolderName, mlStoredFolderOrderNo);
+        if (!bReplacedByItself) {
+            clsMemo oldDraft;
+            oldDraft.SetFileName(mobjSelectedMemo.sFileName);
+            oldDraft.DeleteMemoFileWithoutSendingToTrash(mobjSelectedMemo.sFolderName, mlStoredFolderOrderNo);
+        }
         if (mEventsObj)
             mEventsObj->RaiseMemoDeletedEvent(mobjSelectedMemo.sFileName, mobjSelectedMemo.sFolderName);
     }
