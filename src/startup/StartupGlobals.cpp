@@ -5,6 +5,9 @@
 
 bool gbBusy = false;
 bool gbMainFormSetUp = false;
+qint32 glNewMemoTicks = 0;
+qint32 glRefreshUsersTicks = 0;
+qint32 glIdleMinutes = 0;
 
 namespace modStartUp {
 
@@ -13,6 +16,9 @@ void ResetState() {
     modStoreContext::Reset();
     gbBusy = false;
     gbMainFormSetUp = false;
+    glNewMemoTicks = 0;
+    glRefreshUsersTicks = 0;
+    glIdleMinutes = 0;
     gbReportingError = false;
 }
 

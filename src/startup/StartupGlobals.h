@@ -6,6 +6,11 @@
 // the store, which builds paths from it.
 extern bool gbBusy;
 extern bool gbMainFormSetUp;
+// The main window's minute counters: ticks since the last look for new memos, ticks towards the
+// next reload of the accounts, and ticks without a user action while no modal window was open.
+extern qint32 glNewMemoTicks;
+extern qint32 glRefreshUsersTicks;
+extern qint32 glIdleMinutes;
 
 // Marks the program busy for as long as it lives, so a timer tick does not start meanwhile; the
 // mark goes also when a failure leaves the work early.

@@ -490,6 +490,9 @@ void clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFol
         lNewOrderNo = lOrderNo;
     const QString oldPath = FolderDirectory(sUserID, sOldFolderName, lOrderNo);
     const QString newPath = FolderDirectory(sUserID, sNewFolderName, lNewOrderNo);
+    // A folder renamed to what it is already called stays where it is.
+    if (oldPath == newPath)
+        return;
     if (!modCommon::RenameDirectory(oldPath, newPath))
         HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
 }

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "ui/main/MainLayout.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class clsMemo;
+class clsRaiseMemoEvents;
+
+// The program's one non-modal window: the folder pane, the memo list with its preview, the command
+// buttons and the two timers that look for new memos and reload the accounts.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    void SetUpForm();
+    void UpdateMainFormCaption();
+
+    // The one memo event hub of the run; the main window owns it and handles its events.
+    clsRaiseMemoEvents* pobjRaiseMemoEvents = nullptr;
+    bool mbDraggingSplitter = false;
+    bool mbMemoListSorted = false;
+    qint32 mlSelIndex = 0;
+
+    // The panes as the resize arithmetic and the splitter last placed them.
+    const modMainLayout::MemoPaneTwips& Panes() const { return mPanes; }
+
+    // Memo list.
+    void RefreshMemoList();
+    void AddMemoToList(clsMemo* objMemo);
+    QString GetToFrom(clsMemo* objMemo) const;
+    qint32 GetSelMemoSount() const;
+    QTreeWidgetItem* FindFirstSelMemo(bool& bNoMore);
+    QTreeWidgetItem* FindNextSelMemo(bool& bNoMore);
+    void RefreshControls();
+    // The row of the memo keyed sFileName, found through a hash.
+    QTreeWidgetItem* MemoRow(const QString& sFileName) const;
+
+    // Moves a memo to sToFolderName ("[Trash]" when empty) or, from "[Trash]", deletes it; see the
+    // definition for the in-out arguments.
+    void DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
+                        const QString& sFolderName);
+
+    // Timers; public so that a run of minutes can be played without waiting for them.
+    void KelvanoteTimer_Timer();
+    void RefreshUsersTimer_Timer();
+    void DoCheckForNewMemos(bool bAlwaysNotifyUsers);
+    void RefreshMemosWithNewNames();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Window, layout and keys.
+    void CreateControls();
+    void Form_Resize();
+    void PlacePanes();
+    void ApplyFonts();
+    void EnableRefreshUsersTimer();
+    bool PreviewKey(QKeyEvent* event);
+    void cmdExit_Click();
+    void cmdHelp_Click();
+    void lblSplitter_MouseDown(Qt::MouseButton button);
+    void lblSplitter_MouseMove(double dX, double dY);
+    void lblSplitter_MouseUp();
+
+    // Folder pane.
+    void lstFolders_Click();
+    void RefreshFolderControls();
+    void cmdCreateNewFolder_Click();
+    void cmdRenameFolder_Click();
+    void cmdDeleteFolder_Click();
+    void cmdMoveFolderUp_Click();
+    void cmdMoveFolderDown_Click();
+    void MoveFolder(int iBy);
+    // A folder name typed in the input box; false when the user cancelled.
+    bool AskFolderName(QString& sName, const QString& sMessage, const QString& sCaption, const QString& sRulesName,
+                       const QString& sCurrentName);
+
+    // Memo list.
+    void ConnectMemoList();
+    QTreeWidgetItem* AddMemoRow(clsMemo* objMemo);
+    void RemoveMemoRow(const QString& sFileName);
+    clsMemo* MemoOfRow(const QTreeWidgetItem* row) const;
+    void SortMemoList();
+    // The row the preview and the reply buttons are about: the one selected row.
+    QTreeWidgetItem* SelectedMemoRow() const;
+    QTreeWidgetItem* FindSelMemoFrom(bool& bNoMore);
+    void SelectMemoRow(int iPosition);
+    void cmdDeleteMemo_Click();
+    void lvMemos_Click();
+    void lvMemos_DblClick();
+    void lvMemos_KeyUp();
+    void lvMemos_ColumnClick(int iColumnIndex);
+
+    // Polling and the hub.
+    void ConnectHub();
+    void IdleTrim();
+    void ReloadAccounts();
+    void EmptyTrash();
+    void AnnounceNewMemos(const QString& sMessage);
+    void pobjRaiseMemoEvents_CheckForNewMail();
+    void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName, bool bIgnoreRefreshingFolder);
+    void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
+
+    modMainLayout::MemoPaneTwips mPanes;
+    // Rows of the memo list by case-folded key.
+    QHash<QString, QTreeWidgetItem*> mMemoRows;
+    // The folder row under the mouse when it was pressed, to tell a click on the shown folder.
+    int miFolderRowAtPress = -1;
+
+    QLabel* imgKelvanote;
+    QFrame* frameFolderButtons;
+    QPushButton* cmdCreateNewFolder;
+    QPushButton* cmdRenameFolder;
+    QPushButton* cmdDeleteFolder;
+    QPushButton* cmdMoveFolderUp;
+    QPushButton* cmdMoveFolderDown;
+    QLabel* lblFolders;
+    QListWidget* lstFolders;
+    QFrame* frameMemoButtons;
+    QPushButton* cmdNewMemo;
+    QPushButton* cmdOpenMemo;
+    QPushButton* cmdMoveMemo;
+    QPushButton* cmdDeleteMemo;
+    QPushButton* cmdPrintMemo;
+    QPushButton* cmdOptions;
+    QFrame* frameUserInfo;
+    QPushButton* cmdShowAllUsers;
+    QPushButton* cmdChangeUserProfile;
+    QFrame* frameReplyAndForward;
+    QPushButton* cmdReplyToSender;
+    QPushButton* cmdReplyToAll;
+    QPushButton* cmdForwardMemo;
+    QPushButton* cmdHelp;
+    QPushButton* cmdExit;
+    QLabel* imgOrvane;
+    QLabel* lblWebSite;
+    QTreeWidget* lvMemos;
+    QLabel* lblSplitter;
+    QTextEdit* txtSelectedMemoContent;
+    QTimer* KelvanoteTimer;
+    QTimer* RefreshUsersTimer;
+};

@@ -1,0 +1,209 @@
+// The folder pane: choosing a folder and the five folder commands.
+#include "ui/main/frmMain.h"
+
+#include "common/TextRules.h"
+#include "model/ModelGlobals.h"
+#include "model/clsFolders.h"
+#include "model/clsMemos.h"
+#include "startup/StartupGlobals.h"
+#include "startup/clsUserInterface.h"
+#include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/frmYesNo.h"
+#include "ui/main/MainWindowRules.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+clsTextRules FolderNameRules(const QString& sTextboxName) {
+    clsTextRules rules;
+    rules.sTextboxName = sTextboxName;
+    rules.iMaxCharacters = 22;
+    rules.bAllowCharaceters = true;
+    rules.bAllowNumbers = true;
+    rules.bAllowHyphens = true;
+    rules.bAllowUnderscores = true;
+    rules.bAllowSpaces = true;
+    return rules;
+}
+
+const QString kFolderNameField = QStringLiteral("New Folder Name");
+
+QString AlreadyAFolder(const QString& sName) {
+    return QStringLiteral("There is already a folder called '") + sName + '\'';
+}
+
+// The user's own folders in the order they are shown.
+std::vector<clsFolder*> OwnFoldersInOrder() {
+    std::vector<clsFolder*> own;
+    for (int i = 1; i <= gobjFolders->Count(); ++i)
+        if (gobjFolders->Item(i)->OrderIndex() != 0)
+            own.push_back(gobjFolders->Item(i));
+    std::sort(own.begin(), own.end(),
+              [](const clsFolder* a, const clsFolder* b) { return a->OrderIndex() < b->OrderIndex(); });
+    return own;
+}
+
+// Two folders with one order number (left by a crash between two renames, or by two copies of the
+// program creating folders at once) could not exchange their numbers; they get distinct ones first.
+void GiveDistinctOrderNos() {
+    const std::vector<clsFolder*> own = OwnFoldersInOrder();
+    std::vector<qint32> numbers;
+    for (const clsFolder* folder : own)
+        numbers.push_back(folder->OrderNo());
+    const std::vector<qint32> distinct = modMainRules::DistinctOrderNos(numbers);
+    for (size_t i = 0; i < own.size(); ++i)
+        if (distinct[i] != numbers[i])
+            gobjFolders->RenameFolder(own[i]->Name(), own[i]->Name(), distinct[i]);
+}
+} // namespace
+
+void frmMain::lstFolders_Click() {
+    glIdleMinutes = 0;
+    const QListWidgetItem* entry = lstFolders->currentItem();
+    if (!entry)
+        return;
+    const QString name = entry->text();
+    if (name != gsCurrentFolder) {
+        gsCurrentFolder = name;
+        gobjFolder = gobjFolders->Item(name);
+        gobjMemos = &gobjFolder->RefreshMemos();
+        RefreshMemoList();
+        RefreshFolderControls();
+    }
+    txtSelectedMemoContent->clear();
+    RefreshControls();
+}
+
+void frmMain::RefreshFolderControls() {
+    const modMainRules::FolderButtons buttons = modMainRules::FolderButtonStates(
+        gobjFolder ? gobjFolder->OrderIndex() : 0, gobjFolders->GetHighestOrderIndex());
+    cmdCreateNewFolder->setEnabled(buttons.CreateNewFolder);
+    cmdRenameFolder->setEnabled(buttons.RenameFolder);
+    cmdDeleteFolder->setEnabled(buttons.DeleteFolder);
+    cmdMoveFolderUp->setEnabled(buttons.MoveFolderUp);
+    cmdMoveFolderDown->setEnabled(buttons.MoveFolderDown);
+}
+
+bool frmMain::AskFolderName(QString& sName, const QString& sMessage, const QString& sCaption, const QString& sRulesName,
+                            const QString& sCurrentName) {
+    const clsTextRules rules = FolderNameRules(sRulesName);
+    QString proposed = sName;
+    for (;;) {
+        QString typed;
+        if (!modCommon::ShowInputBox(typed, sMessage, kFolderNameField, sCaption, rules, false, proposed))
+            return false;
+        sName = modMainRules::FolderNameForUse(typed);
+        // Blanks alone pass the box's check, but name nothing.
+        if (sName.isEmpty()) {
+            modCommon::ShowInfoMessage(modCommon::TextRefusal(sName, rules));
+            proposed = typed;
+            continue;
+        }
+        const bool sameFolder = !sCurrentName.isEmpty() && sName.compare(sCurrentName, Qt::CaseInsensitive) == 0;
+        if (sameFolder || !gobjFolders->Item(sName))
+            return true;
+        modCommon::ShowInfoMessage(AlreadyAFolder(sName));
+        proposed = sName;
+    }
+}
+
+void frmMain::cmdCreateNewFolder_Click() {
+    glIdleMinutes = 0;
+    QString name;
+    if (AskFolderName(name, QStringLiteral("Please enter the name of the new folder:"),
+                      QStringLiteral("Create New Folder"), kFolderNameField, QString())) {
+        clsFolder* folder =
+            gobjFolders->Add(name, gobjFolders->GetHighestOrderIndex() + 1, gobjFolders->GetHighestOrderNo() + 1);
+        folder->Create(gsUserID);
+        const QSignalBlocker blocker(lstFolders);
+        lstFolders->addItem(name);
+        RefreshFolderControls();
+    }
+    RefreshControls();
+}
+
+void frmMain::cmdRenameFolder_Click() {
+    glIdleMinutes = 0;
+    QString name = gobjFolder->Name();
+    if (AskFolderName(name, QStringLiteral("Please enter the new name for the folder:"),
+                      QStringLiteral("Rename Folder"), QStringLiteral("new folder name"), gobjFolder->Name()) &&
+        name.compare(gobjFolder->Name(), Qt::CaseInsensitive) != 0) {
+        gobjFolders->RenameFolder(gobjFolder->Name(), name, 0);
+        lstFolders->currentItem()->setText(name);
+        gsCurrentFolder = name;
+    }
+    RefreshControls();
+}
+
+void frmMain::cmdDeleteFolder_Click() {
+    glIdleMinutes = 0;
+    const int rows = lvMemos->topLevelItemCount();
+    if (rows > 0 &&
+        !modCommon::ShowYesNoBox(QStringLiteral("If you delete this folder, all the files in the folder will be sent "
+                                                "to the 'Trash' folder - Are you sure you want to delete this folder?"),
+                                 QStringLiteral("Delete Folder"), false, false)) {
+        RefreshControls();
+        return;
+    }
+    for (int i = 0; i < rows; ++i) {
+        QString toFolder;
+        QString fileName;
+        DeleteMemoItem(lvMemos->topLevelItem(0), toFolder, fileName, QString());
+    }
+    gobjFolder->RemoveDirectory();
+    const QString name = gobjFolder->Name();
+    // Nothing may point into the folder once the collection lets it go.
+    gobjFolder = nullptr;
+    gobjMemos = nullptr;
+    gsCurrentFolder.clear();
+    gobjFolders->Remove(name);
+
+    {
+        const QSignalBlocker blocker(lstFolders);
+        const int row = lstFolders->currentRow();
+        delete lstFolders->takeItem(row);
+        lstFolders->setCurrentRow(std::min(row, lstFolders->count() - 1));
+    }
+    lstFolders_Click();
+}
+
+void frmMain::cmdMoveFolderUp_Click() {
+    MoveFolder(-1);
+}
+
+void frmMain::cmdMoveFolderDown_Click() {
+    MoveFolder(+1);
+}
+
+void frmMain::MoveFolder(int iBy) {
+    glIdleMinutes = 0;
+    const int row = lstFolders->currentRow();
+    const int otherRow = row + iBy;
+    clsFolder* moved = gobjFolder;
+    clsFolder* other = gobjFolders->Item(lstFolders->item(otherRow)->text());
+    if (moved->OrderNo() == other->OrderNo())
+        GiveDistinctOrderNos();
+
+    const qint32 movedIndex = moved->OrderIndex();
+    moved->SetOrderIndex(other->OrderIndex());
+    other->SetOrderIndex(movedIndex);
+    const qint32 movedNo = moved->OrderNo();
+    const qint32 otherNo = other->OrderNo();
+    gobjFolders->RenameFolder(moved->Name(), moved->Name(), otherNo);
+    gobjFolders->RenameFolder(other->Name(), other->Name(), movedNo);
+
+    // The two entries change places; the moved folder stays the one chosen and shown.
+    {
+        const QSignalBlocker blocker(lstFolders);
+        lstFolders->item(otherRow)->setText(moved->Name());
+        lstFolders->item(row)->setText(other->Name());
+        lstFolders->setCurrentRow(otherRow);
+    }
+    RefreshFolderControls();
+    RefreshControls();
+}

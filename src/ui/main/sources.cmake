@@ -1,0 +1,9 @@
+target_sources(kvgui PRIVATE
+    ui/main/MainButton.cpp
+    ui/main/MainLayout.cpp
+    ui/main/MainWindowRules.cpp
+    ui/main/frmMain.cpp
+    ui/main/frmMainFolders.cpp
+    ui/main/frmMainMemoList.cpp
+    ui/main/frmMainPolling.cpp
+)
