@@ -378,6 +378,43 @@ private slots:
         QVERIFY(store.Files("clerk1", kDraftMemosFolder).isEmpty());
     }
 
+    void layoutRule_data() {
+        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("sizes"); // lstTo height, txtSubject width, txtMemo width, txtMemo height
+        QTest::newRow("compose, first size") << false << 6270 << 9600 << QList<int>{4140, 5655, 6495, 3975};
+        QTest::newRow("viewer, first size") << true << 6270 << 9600 << QList<int>{4140, 5655, 6495, 3495};
+        QTest::newRow("compose, very small") << false << 2000 << 3000 << QList<int>{3140, 5655, 6495, 2900};
+        QTest::newRow("viewer, very small") << true << 2000 << 3000 << QList<int>{3140, 5655, 6495, 2420};
+        QTest::newRow("viewer, large") << true << 9000 << 14000 << QList<int>{6870, 10025, 10865, 6225};
+    }
+    void layoutRule() {
+        QFETCH(bool, viewer);
+        QFETCH(int, height);
+        QFETCH(int, width);
+        QFETCH(QList<int>, sizes);
+        using modMemoWindows::MemoWindowKind;
+        // The subject box starts 840 twips right of the memo box and keeps its right edge with it.
+        const modMemoWindows::ControlSizes got = modMemoWindows::MemoControlSizes(
+            viewer ? MemoWindowKind::Viewer : MemoWindowKind::Compose, height, width, 6495, 6495 - 840);
+        QCOMPARE((QList<int>{got.lstToHeight, got.txtSubjectWidth, got.txtMemoWidth, got.txtMemoHeight}), sizes);
+    }
+
+    void toListMarksByUserIDIgnoringCase() {
+        MemoStore store;
+        QListWidget list;
+        modCommon::FillUpToList(&list);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.item(1)->text(), QStringLiteral("Bob Jones"));
+        list.setSelectionMode(QAbstractItemView::MultiSelection);
+        modCommon::UpdateToList(&list, "BOB");
+        modCommon::UpdateToList(&list, "Clerk1");
+        modCommon::UpdateToList(&list, "gone");
+        QCOMPARE(Marked(&list), (QStringList{"Bob Jones", "Clerk One"}));
+        QCOMPARE(modMemoWindows::SelectedUserIDs(&list), (QStringList{"bob", "clerk1"}));
+    }
+
     void windowGeometryIsRememberedAcrossMemoWindows() {
         MemoStore store;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
