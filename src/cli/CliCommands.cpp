@@ -11,6 +11,7 @@
 #include "model/clsMemos.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "model/modDelivery.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/Codepage.h"
@@ -103,7 +104,7 @@ int Send(const Options& options) {
         Say(QStringLiteral("The memo holds characters that Kelvanote cannot store - Please remove them"));
         return kUsage;
     }
-    QList<clsUser*> recipients;
+    QList<const clsUser*> recipients;
     for (const QString& userID : options.To) {
         clsUser* recipient = gobjUsers->Item(userID);
         if (!recipient) {
@@ -126,15 +127,9 @@ int Send(const Options& options) {
     memo.SetSubject(subject);
     memo.SetCritical(options.Critical);
     memo.SetReadReceipt(options.ReadReceipt);
-    memo.SetDraft(false);
     memo.SetFrom(gsUserID);
     memo.SetToUsers(toUsers);
-    memo.SaveMemo(QString(), QString());
-
-    QStringList notReceived;
-    for (const clsUser* recipient : recipients)
-        if (!memo.CopyMemo(recipient->UserID(), kNewMemosFolder))
-            notReceived.append(recipient->FullName());
+    const QStringList notReceived = modDelivery::SendMemo(memo, recipients).FailedFullNames;
     if (!notReceived.isEmpty())
         Say(QStringLiteral("The following user accounts did not receive your memo as either the disk was full or "
                            "they do not exist anymore:\n") +

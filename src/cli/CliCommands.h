@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/DefaultFolders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct Options {
     QString PasswordFile; // empty: the first line of standard input
     QStringList To;
     QString Subject;
-    QString Folder = QStringLiteral("[New Memos]");
+    QString Folder = kNewMemosFolder;
     bool Critical = false;
     bool ReadReceipt = false;
 };

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "store/DefaultFolders.h"
+
 #include <QString>
 #include <memory>
 
 class clsMemos;
-
-// The five default folders, in the order of the folder list.
-inline const QString kNewMemosFolder = QStringLiteral("[New Memos]");
-inline const QString kReadMemosFolder = QStringLiteral("[Read Memos]");
-inline const QString kSentMemosFolder = QStringLiteral("[Sent Memos]");
-inline const QString kDraftMemosFolder = QStringLiteral("[Draft Memos]");
-inline const QString kTrashFolder = QStringLiteral("[Trash]");
 
 // One of the current user's folders, holding its memos once they have been read.
 class clsFolder {

@@ -114,12 +114,15 @@ void clsMemo::SaveMemo(const QString& sUserID, const QString& sFolderName) {
     msSavedFolderName = folderName;
 }
 
-bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder) {
+bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder, QString* sNewFileName) {
     if (msSavedFolderName.isEmpty())
         return false;
     QString newFileName;
-    return clsData().Copy(msSavedUserID, msSavedFolderName, modCommon::AccountUserID(sToUserID), sToFolder, msFileName,
-                          0, 0, newFileName);
+    const bool copied = clsData().Copy(msSavedUserID, msSavedFolderName, modCommon::AccountUserID(sToUserID), sToFolder,
+                                       msFileName, 0, 0, newFileName);
+    if (sNewFileName)
+        *sNewFileName = copied ? newFileName : QString();
+    return copied;
 }
 
 QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,

@@ -43,7 +43,8 @@ public:
     QString GetNextUserID();
 
     void SaveMemo(const QString& sUserID, const QString& sFolderName);
-    bool CopyMemo(const QString& sToUserID, const QString& sToFolder);
+    // False when the copy could not be made; sNewFileName, when given, receives the copy's name.
+    bool CopyMemo(const QString& sToUserID, const QString& sToFolder, QString* sNewFileName = nullptr);
     QString DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
                            qint32 lToFolderOrderNo);
     void DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo);

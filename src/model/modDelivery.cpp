@@ -1,24 +1,21 @@
 #include "model/modDelivery.h"
 
-#include "model/ModelGlobals.h"
 #include "model/clsFolder.h"
 #include "model/clsMemo.h"
 #include "model/clsUser.h"
-#include "store/clsData.h"
 
 namespace modDelivery {
 
 DeliveryResult SendMemo(clsMemo& memo, const QList<const clsUser*>& recipients) {
-    const QString sender = modCommon::AccountUserID(memo.From());
-    memo.SaveMemo(sender, kSentMemosFolder);
+    memo.SetDraft(false);
+    memo.SaveMemo(memo.From(), kSentMemosFolder);
     DeliveryResult result;
     for (const clsUser* recipient : recipients) {
         QString copyName;
-        if (clsData().Copy(sender, kSentMemosFolder, recipient->UserID(), kNewMemosFolder, memo.FileName(), 0, 0,
-                           copyName))
+        if (memo.CopyMemo(recipient->UserID(), kNewMemosFolder, &copyName))
             result.CopyFileNames.append({recipient, copyName});
         else
-            result.FailedFullNames << recipient->FullName();
+            result.FailedFullNames.append(recipient->FullName());
     }
     return result;
 }

@@ -8,17 +8,19 @@
 class clsMemo;
 class clsUser;
 
+// Sending a memo: the sender's own file and one copy for each recipient.
 namespace modDelivery {
 
 struct DeliveryResult {
-    // The recipients whose copy failed, by full name, in the order given.
+    // The full names of the recipients whose copy could not be made (a full disk, an account gone).
     QStringList FailedFullNames;
-    // The file name each delivered copy got in its recipient's "[New Memos]".
+    // Each delivered copy with the memo name it got in the recipient's "[New Memos]", which differs
+    // from the sender's when another memo took that name in the same second.
     QList<QPair<const clsUser*, QString>> CopyFileNames;
 };
 
-// Saves the memo in its sender's "[Sent Memos]" (memo.From() must be set; the memo gets its FileName
-// and MemoDate) and copies it into each recipient's "[New Memos]". A failed copy is listed, not fatal.
+// Saves memo (its sender set) in the sender's "[Sent Memos]", where it gets its name and date, and
+// copies it into the "[New Memos]" of each recipient.
 DeliveryResult SendMemo(clsMemo& memo, const QList<const clsUser*>& recipients);
 
 } // namespace modDelivery

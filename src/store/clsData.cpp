@@ -4,6 +4,7 @@
 #include "store/Clock.h"
 #include "store/Codepage.h"
 #include "store/DateText.h"
+#include "store/DefaultFolders.h"
 #include "store/Scrambler.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
@@ -20,9 +21,6 @@ using modStoreFiles::DirEntry;
 
 namespace {
 
-const QString kTrash = QStringLiteral("[Trash]");
-const QString kDefaultFolderNames[] = {QStringLiteral("[New Memos]"), QStringLiteral("[Read Memos]"),
-                                       QStringLiteral("[Sent Memos]"), QStringLiteral("[Draft Memos]"), kTrash};
 const QByteArray kLineEnd("\r\n");
 constexpr QByteArrayView kNameLinePrefix("[ParameterName=");
 constexpr QByteArrayView kLengthLinePrefix("[ParameterLength=");
@@ -209,10 +207,10 @@ bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modifi
                              qint32& lNoMemosPassedDateTest) const {
     if (bMustGetContent || lNoMemosPassedDateTest < 0)
         return false;
-    if (sFolderName == kTrash || lNoMemosPassedDateTest >= 50)
+    if (sFolderName == kTrashFolder || lNoMemosPassedDateTest >= 50)
         return true;
-    const bool recentFolder = sFolderName == kDefaultFolderNames[0] || sFolderName == kDefaultFolderNames[1] ||
-                              sFolderName == kDefaultFolderNames[2];
+    const bool recentFolder =
+        sFolderName == kNewMemosFolder || sFolderName == kReadMemosFolder || sFolderName == kSentMemosFolder;
     const qint64 limit = recentFolder ? 7 : 28;
     if (LocalFileTime(modified).date().daysTo(modClock::Now().date()) > limit)
         return true;
@@ -451,8 +449,8 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
 QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
                             qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo) {
     QString target = sToFolderName;
-    if (target.isEmpty() && sFolderName.compare(kTrash, Qt::CaseInsensitive) != 0)
-        target = kTrash;
+    if (target.isEmpty() && sFolderName.compare(kTrashFolder, Qt::CaseInsensitive) != 0)
+        target = kTrashFolder;
     QString newName;
     if (!target.isEmpty() &&
         !Copy(sUserID, sFolderName, sUserID, target, sFileName, lFolderOrderNo, lToFolderOrderNo, newName))

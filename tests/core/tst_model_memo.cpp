@@ -2,6 +2,7 @@
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
 #include "model/clsRaiseMemoEvents.h"
+#include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
 #include <QFileInfo>
@@ -154,6 +155,27 @@ private slots:
         QVERIFY(QDir(model.Store.Root() + "KvNtO-alice").removeRecursively());
         QVERIFY(!memo->CopyMemo(QStringLiteral("alice"), kNewMemos));
         QVERIFY(!model.Store.Exists(QStringLiteral("KvNtO-alice")));
+    }
+
+    void sendingReportsEachCopysNameAndWhoWasMissed() {
+        ModelFixture model;
+        model.SetUpCurrentUser();
+        const clsUser* alice = model.MakeAccount(QStringLiteral("alice"), QStringLiteral("Alice Ames"));
+        const clsUser* bob = model.MakeAccount(QStringLiteral("bob"), QStringLiteral("Bob Burns"));
+        const clsUser* carl = model.MakeAccount(QStringLiteral("carl"), QStringLiteral("Carl Cole"));
+        PutMemo(model.Store, "bob", "KvNtO-[New Memos]", "clerk1-990923-140305", MemoBytes("clerk1", "3,bob,"),
+                QDateTime(QDate(1999, 9, 20), {}));
+        QVERIFY(QDir(model.Store.Root() + "KvNtO-carl").removeRecursively());
+
+        auto memo = ComposedMemo(QStringLiteral("5,alice,3,bob,4,carl,"));
+        const modDelivery::DeliveryResult result = modDelivery::SendMemo(*memo, {alice, bob, carl});
+        QCOMPARE(memo->FileName(), QStringLiteral("clerk1-990923-140305"));
+        QVERIFY(model.Store.Exists(MemoPath("clerk1", "KvNtO-[Sent Memos]", memo->FileName())));
+        QCOMPARE(result.FailedFullNames, QStringList{QStringLiteral("Carl Cole")});
+        const QList<QPair<const clsUser*, QString>> copies{{alice, QStringLiteral("clerk1-990923-140305")},
+                                                           {bob, QStringLiteral("clerk1-990923-140305~1")}};
+        QCOMPARE(result.CopyFileNames, copies);
+        QVERIFY(model.Store.Exists(MemoPath("bob", "KvNtO-[New Memos]", "clerk1-990923-140305~1")));
     }
 
     void readReceiptGoesToTheSendersNewMemos() {

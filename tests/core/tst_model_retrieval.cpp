@@ -161,6 +161,18 @@ private slots:
         QCOMPARE(memos.Item(4)->Content(), QStringLiteral("in progress"));
     }
 
+    // A damaged file stops the read part-way; the program must not stay busy for the timers.
+    void aStopInTheMiddleOfAReadLeavesTheProgramNotBusy() {
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        for (int i = 0; i < 5; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), MemoBytes("clerk1", ""), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(9), "damaged\r\n", kNow);
+        qint32 none = 0;
+        QCOMPARE(CatchFatal([&] { Retrieve(*folder, false, none); }).Number, 1010L);
+        QVERIFY(!gbBusy);
+    }
+
     void filesBeingWrittenDoNotCountTowardsFifty() {
         ModelFixture model;
         clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));

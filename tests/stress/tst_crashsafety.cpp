@@ -5,6 +5,7 @@
 #include "cli/StoreAudit.h"
 #include "model/RecipientsList.h"
 #include "model/clsMemo.h"
+#include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
 #include <QTest>
@@ -50,8 +51,7 @@ QString RandomMemo(const QString& sUserID, const QString& sFolder, qint32 lOrder
             memo.SetToUsers(modCommon::CreateUserStringFromUserID(to));
             memo.SetSubject(QStringLiteral("run %1").arg(iRun));
             memo.SetContent(TaggedContent(QStringLiteral("%1/%2").arg(iRun).arg(step), int(random() % 6000)));
-            memo.SaveMemo(QString(), QString());
-            memo.CopyMemo(to, kNewMemosFolder);
+            modDelivery::SendMemo(memo, {gobjUsers->Item(to)});
             break;
         }
         case 1:

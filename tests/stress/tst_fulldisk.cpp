@@ -7,6 +7,7 @@
 #include "cli/StoreAudit.h"
 #include "model/RecipientsList.h"
 #include "model/clsMemo.h"
+#include "model/modDelivery.h"
 #include "startup/clsApp.h"
 #include "store/Clock.h"
 #include "store/clsData.h"
@@ -229,9 +230,10 @@ class tst_fulldisk : public QObject {
             memo.SetToUsers(toUsers);
             memo.SetSubject(QStringLiteral("Stored %1").arg(i));
             memo.SetContent(MemoText(i, 500 * (i + 1)).replace('\n', QStringLiteral("\r\n")));
-            memo.SaveMemo(QString(), QString());
+            QList<const clsUser*> recipients;
             for (const QString& userID : kRecipients)
-                QVERIFY(memo.CopyMemo(userID, kNewMemosFolder));
+                recipients << gobjUsers->Item(userID);
+            QVERIFY(modDelivery::SendMemo(memo, recipients).FailedFullNames.isEmpty());
         }
     }
 

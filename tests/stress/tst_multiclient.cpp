@@ -5,6 +5,7 @@
 #include "model/clsFolder.h"
 #include "model/clsFolders.h"
 #include "model/clsMemo.h"
+#include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
 #include <QHash>
@@ -47,10 +48,11 @@ void RunClient(int iClient, int iClients, int iMemos) {
         memo.SetToUsers(toUsers);
         memo.SetSubject(QStringLiteral("memo %1").arg(m));
         memo.SetContent(TaggedContent(QStringLiteral("%1/%2").arg(gsUserID).arg(m), int(random() % 3000)));
-        memo.SaveMemo(QString(), QString());
+        QList<const clsUser*> accounts;
         for (const QString& userID : recipients)
-            if (!memo.CopyMemo(userID, kNewMemosFolder))
-                throw std::runtime_error("a copy failed");
+            accounts << gobjUsers->Item(userID);
+        if (!modDelivery::SendMemo(memo, accounts).FailedFullNames.isEmpty())
+            throw std::runtime_error("a copy failed");
         if (m % 10 == 0)
             inbox->CheckForNewMessages();
     }

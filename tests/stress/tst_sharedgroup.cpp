@@ -13,6 +13,7 @@
 #include "model/clsMemo.h"
 #include "model/clsMemos.h"
 #include "model/clsUsers.h"
+#include "model/modDelivery.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "support/FakeUserInterface.h"
@@ -103,9 +104,8 @@ void Send(const QString& sUserID, const QString& sOtherUserID) {
     memo.SetToUsers(modCommon::CreateUserStringFromUserID(sOtherUserID));
     memo.SetSubject(QStringLiteral("Hello ") + sOtherUserID);
     memo.SetContent(MemoText(sUserID, sOtherUserID));
-    memo.SetDraft(false);
-    memo.SaveMemo(QString(), QString());
-    Expect(memo.CopyMemo(sOtherUserID, kNewMemosFolder), QStringLiteral("delivering to ") + sOtherUserID);
+    Expect(modDelivery::SendMemo(memo, {gobjUsers->Item(sOtherUserID)}).FailedFullNames.isEmpty(),
+           QStringLiteral("delivering to ") + sOtherUserID);
 }
 
 // The one memo of a folder, checked to be the one the other user sent.
