@@ -3,6 +3,9 @@
 #include "common/modErrorHandling.h"
 #include "startup/clsApp.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 bool gbBusy = false;
 bool gbMainFormSetUp = false;
 qint32 glNewMemoTicks = 0;
@@ -20,6 +23,11 @@ void ResetState() {
     glRefreshUsersTicks = 0;
     glIdleMinutes = 0;
     gbReportingError = false;
+}
+
+void EndProgram() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 } // namespace modStartUp

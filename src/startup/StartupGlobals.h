@@ -26,4 +26,7 @@ namespace modStartUp {
 // Puts the application frame's state back to that of a program just started: no application
 // object, no store, not busy, no failure being reported.
 void ResetState();
+// Ends the process at once and successfully, running no further code of the program: every change
+// has already been written when it was made.
+[[noreturn]] void EndProgram();
 } // namespace modStartUp

@@ -2,16 +2,18 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUsers.h"
+#include "startup/Settings.h"
 #include "startup/clsUserInterface.h"
-#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmShowUsers.h"
 #include "ui/dialogs/frmStatus.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/startup/frmMessage.h"
 #include "ui/startup/frmSelectDirectory.h"
 #include "ui/startup/frmSplash.h"
@@ -77,6 +79,11 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("Password"), QStringLiteral("Enter Password"),
                                 QStringLiteral("Password"), 250, false, true, true, true, true, true, true, true, true,
                                 true, true, QStringLiteral("secret"));
+    } else if (which == QLatin1String("options")) {
+        modStartUp::BuildIntervalLists();
+        frmOptions window;
+        window.SetUpForm();
+        window.exec();
     } else if (which == QLatin1String("yesno")) {
         modCommon::ShowYesNoBox(QStringLiteral("If you delete this folder, all the files in the folder will be sent "
                                                "to the 'Trash' folder - Are you sure you want to delete this folder?"),
@@ -108,7 +115,7 @@ int main(int argc, char* argv[]) {
     } else {
         std::fprintf(stderr,
                      "usage: kv_show_window message|error|splash|directory|input|password|yesno|move|list|status|"
-                     "selectuser|details|showusers\n");
+                     "selectuser|details|showusers|options\n");
         return 2;
     }
     SetUserInterface(nullptr);

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmSelectUser.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 #include "ui/dialogs/modHelp.h"
@@ -63,6 +64,8 @@ private slots:
                                          << "HelpAcc.HTM";
         QTest::newRow("user details") << "frmUpdateUserInfo"
                                       << "HelpUser.HTM";
+        QTest::newRow("options") << "frmOptions"
+                                 << "HelpOpts.HTM";
     }
     void f1OpensTheWindowsPage() {
         QFETCH(QString, window);
@@ -77,6 +80,10 @@ private slots:
             dialog = std::move(d);
         } else if (window == QLatin1String("frmSelectUser")) {
             auto d = std::make_unique<frmSelectUser>();
+            d->SetUpForm();
+            dialog = std::move(d);
+        } else if (window == QLatin1String("frmOptions")) {
+            auto d = std::make_unique<frmOptions>();
             d->SetUpForm();
             dialog = std::move(d);
         } else {

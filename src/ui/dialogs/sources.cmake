@@ -2,6 +2,7 @@ target_sources(kvgui PRIVATE
     ui/startup/clsProgramUserInterface.cpp
     ui/dialogs/frmErrorMessage.cpp
     ui/dialogs/frmInputBox.cpp
+    ui/dialogs/frmOptions.cpp
     ui/dialogs/frmSelectMoveToFolder.cpp
     ui/dialogs/frmSelectUser.cpp
     ui/dialogs/frmShowUsers.cpp

@@ -1,0 +1,141 @@
+#include "ui/startup/modStartUp.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsUsers.h"
+#include "startup/Settings.h"
+#include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
+#include "startup/clsUserInterface.h"
+#include "ui/startup/ProgramErrorPresenter.h"
+#include "ui/startup/clsProgramUserInterface.h"
+#include "ui/startup/frmSplash.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QWidget>
+#include <cstdlib>
+
+namespace modStartUp {
+
+namespace {
+
+// No event loop runs during the long steps of start-up, so the splash window is painted by hand.
+void RepaintSplash(frmSplash& splash) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    splash.repaint();
+}
+
+// Steps 1 to 13 of start-up; nothing when it ended early.
+std::unique_ptr<QWidget> ShowMainWindow(frmSplash& splash, const QStringList& arguments,
+                                        const MainWindowMaker& makeMainWindow) {
+    modStartUp::BuildIntervalLists();
+    modCommon::GetOptionSettings();
+    gobjApp = std::make_unique<clsApp>();
+
+    const CommandLine commandLine = ApplyCommandLineRule(arguments);
+    gsUserID = commandLine.bManual ? QString() : gobjApp->GetSystemUserID();
+    if (!gobjApp->GetMemoStorageDirectory(commandLine.sDirectory))
+        return nullptr;
+
+    RepaintSplash(splash);
+    gobjUsers = std::make_unique<clsUsers>();
+    gobjUsers->GetUsers();
+    RepaintSplash(splash);
+
+    if (gsUserID.isEmpty()) {
+        gsUserID = gobjApp->LetUserSelectUser();
+        RepaintSplash(splash);
+        if (gsUserID.isEmpty())
+            return nullptr;
+    }
+    gobjUser = gobjUsers->Item(gsUserID);
+    if (!gobjUser) {
+        gobjUser = gobjUsers->CreateNewUser(gsUserID);
+        if (!gobjUser)
+            return nullptr;
+    }
+    // The account was found ignoring letter case; paths are built with its own spelling.
+    gsUserID = gobjUser->UserID();
+
+    RepaintSplash(splash);
+    std::unique_ptr<QWidget> mainWindow = makeMainWindow();
+    gbMainFormSetUp = true;
+
+    // The main window never comes earlier than one second after the splash window; the splash's
+    // timer ends that pause, so the wait lets events through.
+    while (!splash.mbPauseEnded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    mainWindow->showMaximized();
+    return mainWindow;
+}
+
+} // namespace
+
+CommandLine ApplyCommandLineRule(const QStringList& arguments) {
+    CommandLine result;
+    QStringList rest = arguments;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest.at(i).compare(QLatin1String("/Manual"), Qt::CaseInsensitive) == 0) {
+            result.bManual = true;
+            rest.removeAt(i);
+            break;
+        }
+    }
+    result.sDirectory = rest.join(QLatin1Char(' ')).trimmed();
+    return result;
+}
+
+QString PlatformToUse(const QString& sSessionType, const QString& sWaylandDisplay, const QString& sDisplay,
+                      const QString& sChosenPlatform, const QStringList& arguments) {
+    if (!sChosenPlatform.isEmpty())
+        return QString();
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
+            return QString();
+    }
+    const bool wayland =
+        sSessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 || !sWaylandDisplay.isEmpty();
+    // Without an X server in the session, Wayland itself is better than no window at all.
+    if (!wayland || sDisplay.isEmpty())
+        return QString();
+    return QStringLiteral("xcb");
+}
+
+std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowMaker& makeMainWindow) {
+    gbBusy = false;
+    gbMainFormSetUp = false;
+    auto splash = std::make_unique<frmSplash>();
+    splash->show();
+    RepaintSplash(*splash);
+    std::unique_ptr<QWidget> mainWindow = ShowMainWindow(*splash, arguments, makeMainWindow);
+    splash.reset();
+    return mainWindow;
+}
+
+int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const QString platform =
+        PlatformToUse(qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                      qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("QT_QPA_PLATFORM"), rawArguments);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+
+    QApplication app(argc, argv);
+    // The desktop entry's name ties the program's windows to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvanote"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/logos/KelvanoteIcon.svg")));
+    modErrorHandling::InstallProgramErrorPresenter();
+    modCommon::InstallProgramUserInterface();
+    std::unique_ptr<QWidget> mainWindow = StartUp(QCoreApplication::arguments().mid(1), makeMainWindow);
+    // Without the main window no window is left, and an event loop would wait for nothing.
+    const int status = mainWindow ? QApplication::exec() : EXIT_SUCCESS;
+    mainWindow.reset();
+    // The windows of the installed screen must go before the application object does.
+    SetUserInterface(nullptr);
+    return status;
+}
+
+} // namespace modStartUp

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The program's start: who the user is, which store to use, and the main window.
+namespace modStartUp {
+
+// The command line once the switch "/Manual" has been looked for.
+struct CommandLine {
+    bool bManual = false;
+    // The candidate memo storage directory; empty to take the one from the settings.
+    QString sDirectory;
+};
+
+// The switch counts only as a whole argument, in any letter case, since "/manual" can be an
+// ordinary part of a path here. The first such argument is removed; the others, joined with one
+// blank and trimmed, are the directory.
+CommandLine ApplyCommandLineRule(const QStringList& arguments);
+
+// The windowing platform to ask for before the application object exists: "xcb" in a Wayland
+// session that offers an X server (window placement and always-on-top need it), unless the user
+// chose a platform (QT_QPA_PLATFORM or "-platform"); empty to leave the choice to Qt.
+QString PlatformToUse(const QString& sSessionType, const QString& sWaylandDisplay, const QString& sDisplay,
+                      const QString& sChosenPlatform, const QStringList& arguments);
+
+// Creates the main window and sets it up, without showing it.
+using MainWindowMaker = std::function<std::unique_ptr<QWidget>()>;
+
+// Every step from the splash window to the main window. Returns the main window, shown, or nothing
+// when the user cancelled the choice of the store, of the account or the new account: then no
+// window of the program is left.
+std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowMaker& makeMainWindow);
+
+// The program: makes the application object, starts up and runs the event loop for as long as the
+// main window is there. Returns the process's exit status.
+int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow);
+
+} // namespace modStartUp
