@@ -1,13 +1,17 @@
 #include "MainWindowFixture.h"
 #include "UiTestSupport.h"
+#include "startup/Settings.h"
 #include "ui/dialogs/modWindows.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using Memo = MainWindowFixture::Memo;
@@ -81,6 +85,7 @@ private slots:
     void deleteKey_ignoredWhereItMustNot();
     void deleteButton_severalRowsNoneSkipped();
     void deleteInTrash_destroysForGood();
+    void options_okAppliesCancelDoesNot();
 };
 
 void tst_mainwindow::setUp_showsFoldersAndNewMemosInDateOrder() {
@@ -427,6 +432,36 @@ void tst_mainwindow::deleteInTrash_destroysForGood() {
     f.Click("cmdDeleteMemo");
     QCOMPARE(f.Subjects(), QStringList());
     QCOMPARE(f.FilesIn("KvNtO-[Trash]"), QStringList());
+}
+
+void tst_mainwindow::options_okAppliesCancelDoesNot() {
+    MainWindowFixture f;
+    frmMain& window = f.SetUp();
+    auto* refreshTimer = window.findChild<QTimer*>(QStringLiteral("RefreshUsersTimer"));
+    QVERIFY(refreshTimer->isActive());
+    const int folderFont = f.Folders()->font().pointSize();
+    const auto changeAndPress = [](const QString& sButton) {
+        return [sButton](QDialog* d) {
+            QTest::keyClick(d->findChild<QComboBox*>(QStringLiteral("cmbFolderFont")), Qt::Key_Down);
+            QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("optRefreshUsersOFF")), Qt::LeftButton);
+            Press(d, sButton);
+        };
+    };
+    {
+        ModalScript script({changeAndPress(QStringLiteral("cmdCancel"))});
+        f.Click("cmdOptions");
+        QCOMPARE(script.Done(), 1);
+    }
+    QCOMPARE(f.Folders()->font().pointSize(), folderFont);
+    QVERIFY(refreshTimer->isActive());
+    {
+        ModalScript script({changeAndPress(QStringLiteral("cmdOK"))});
+        f.Click("cmdOptions");
+        QCOMPARE(script.Done(), 1);
+    }
+    QCOMPARE(f.Folders()->font().pointSize(), giFolderFont);
+    QVERIFY(giFolderFont != folderFont);
+    QVERIFY(!refreshTimer->isActive());
 }
 
 QTEST_MAIN(tst_mainwindow)

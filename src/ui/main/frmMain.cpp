@@ -128,6 +128,9 @@ void frmMain::CreateControls() {
     cmdDeleteMemo = memoButton(QStringLiteral("cmdDeleteMemo"), QStringLiteral("&Delete Memo"));
     cmdPrintMemo = memoButton(QStringLiteral("cmdPrintMemo"), QStringLiteral("&Print Memo"));
     cmdOptions = memoButton(QStringLiteral("cmdOptions"), QStringLiteral("Op&tions"));
+    // Small tiles: a smaller type keeps whole words inside them.
+    for (QPushButton* button : frameMemoButtons->findChildren<QPushButton*>())
+        SetPointSize(button, 7);
 
     frameUserInfo = ButtonFrame(this, QStringLiteral("frameUserInfo"), Twips(3240, 1080, 2535, 780));
     cmdShowAllUsers = Make(frameUserInfo, QStringLiteral("cmdShowAllUsers"), QStringLiteral("&Show All Users"),
@@ -143,16 +146,16 @@ void frmMain::CreateControls() {
     cmdForwardMemo = Make(frameReplyAndForward, QStringLiteral("cmdForwardMemo"), QStringLiteral("&Forward Memo"),
                           Twips(2355, 45, 1110, 690));
 
-    cmdHelp = Make(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"), Twips(7755, 105, 660, 420));
-    cmdExit = Make(this, QStringLiteral("cmdExit"), QStringLiteral("E&XIT"), Twips(7755, 555, 660, 420));
+    cmdHelp = Make(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"), Twips(7755, 105, 600, 300));
+    cmdExit = Make(this, QStringLiteral("cmdExit"), QStringLiteral("E&XIT"), Twips(7755, 435, 600, 300));
     modWindows::MakeBold(cmdExit);
     imgOrvane =
-        Logo(this, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"), Twips(8475, 60, 900, 660));
+        Logo(this, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"), Twips(8415, 60, 960, 675));
     imgOrvane->setFrameShape(QFrame::Box);
     lblWebSite = modWindows::DataLabel(this, QStringLiteral("lblWebSite"));
     lblWebSite->setText(QStringLiteral("www.orvane.example"));
     lblWebSite->setAlignment(Qt::AlignCenter);
-    lblWebSite->setGeometry(Twips(8415, 750, 1020, 270));
+    lblWebSite->setGeometry(Twips(7755, 765, 1620, 270));
     {
         QPalette palette = lblWebSite->palette();
         palette.setColor(QPalette::WindowText, kSilver);
@@ -196,6 +199,7 @@ void frmMain::CreateControls() {
     connect(cmdMoveFolderUp, &QPushButton::clicked, this, &frmMain::cmdMoveFolderUp_Click);
     connect(cmdMoveFolderDown, &QPushButton::clicked, this, &frmMain::cmdMoveFolderDown_Click);
     connect(cmdDeleteMemo, &QPushButton::clicked, this, &frmMain::cmdDeleteMemo_Click);
+    connect(cmdOptions, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
     connect(lstFolders, &QListWidget::currentRowChanged, this, &frmMain::lstFolders_Click);
     // A click on the folder shown changes no row, yet counts as choosing it.
     lstFolders->viewport()->installEventFilter(this);

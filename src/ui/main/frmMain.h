@@ -142,6 +142,9 @@ private:
     void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName, bool bIgnoreRefreshingFolder);
     void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
 
+    // Options.
+    void cmdOptions_Click();
+
     modMainLayout::MemoPaneTwips mPanes;
     // Rows of the memo list by case-folded key.
     QHash<QString, QTreeWidgetItem*> mMemoRows;

@@ -7,5 +7,6 @@ target_sources(kvgui PRIVATE
     ui/main/frmMainMemoCommands.cpp
     ui/main/frmMainMemoList.cpp
     ui/main/frmMainOpenMemo.cpp
+    ui/main/frmMainOptions.cpp
     ui/main/frmMainPolling.cpp
 )
