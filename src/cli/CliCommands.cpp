@@ -19,9 +19,12 @@
 #include "store/StoreChecks.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <openssl/crypto.h>
+#include <optional>
 
 namespace modCli {
 namespace {
@@ -35,13 +38,35 @@ QTextStream& StandardInput() {
     return in;
 }
 
-QString ReadPassword(const Options& options) {
-    if (options.PasswordFile.isEmpty())
-        return StandardInput().readLine();
-    QFile file(options.PasswordFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    return QString::fromUtf8(file.readLine()).remove('\n').remove('\r');
+// The first line of standard input as bytes, read through the stream the memo's text follows in.
+QByteArray FirstLineOfStandardInput() {
+    QByteArray line;
+    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin))
+        line += char(c);
+    return line;
+}
+
+// The password, or nothing (and said) when it is no valid UTF-8: a replacement character folded in
+// would make a different password that might still match another.
+std::optional<QString> ReadPassword(const Options& options) {
+    QByteArray line;
+    if (options.PasswordFile.isEmpty()) {
+        line = FirstLineOfStandardInput();
+    } else {
+        QFile file(options.PasswordFile);
+        if (file.open(QIODevice::ReadOnly))
+            line = file.readLine();
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString password = decoder.decode(line);
+    OPENSSL_cleanse(line.data(), size_t(line.size()));
+    if (decoder.hasError()) {
+        Say(QStringLiteral("The password is not valid UTF-8 text"));
+        return std::nullopt;
+    }
+    return password;
 }
 
 // The store's path ending with "/", or empty (and said) when it cannot be listed.
@@ -67,7 +92,12 @@ clsUser* SignIn(const Options& options) {
         Say(QStringLiteral("There is no account with the user ID ") + options.UserID);
         return nullptr;
     }
-    if (!user->CheckPassword(ReadPassword(options))) {
+    std::optional<QString> password = ReadPassword(options);
+    if (!password)
+        return nullptr;
+    const bool matches = user->CheckPassword(*password);
+    password->fill(QChar(0));
+    if (!matches) {
         Say(QStringLiteral("You have entered the wrong password"));
         return nullptr;
     }
@@ -111,7 +141,9 @@ int Send(const Options& options) {
             Say(QStringLiteral("There is no account with the user ID ") + userID);
             return kRefused;
         }
-        recipients.append(recipient);
+        // User IDs ignore letter case: one named twice gets one copy.
+        if (!recipients.contains(recipient))
+            recipients.append(recipient);
     }
     if (recipients.isEmpty()) {
         Say(QStringLiteral("No users have been selected to send the memo to - please select one or more users "
@@ -129,13 +161,15 @@ int Send(const Options& options) {
     memo.SetReadReceipt(options.ReadReceipt);
     memo.SetFrom(gsUserID);
     memo.SetToUsers(toUsers);
-    const QStringList notReceived = modDelivery::SendMemo(memo, recipients).FailedFullNames;
+    QStringList notReceived = modDelivery::SendMemo(memo, recipients).FailedFullNames;
+    for (QString& fullName : notReceived)
+        fullName = modText::ForTerminal(fullName);
     if (!notReceived.isEmpty())
         Say(QStringLiteral("The following user accounts did not receive your memo as either the disk was full or "
                            "they do not exist anymore:\n") +
             notReceived.join('\n'));
     std::printf("%s\n", qPrintable(memo.FileName()));
-    return kOk;
+    return notReceived.isEmpty() ? kOk : kNotDelivered;
 }
 
 int List(const Options& options) {
@@ -156,9 +190,11 @@ int List(const Options& options) {
         return modDateText::ParseDateText(a->MemoDate()) > modDateText::ParseDateText(b->MemoDate());
     });
     const bool outgoing = folder->Name() == kSentMemosFolder || folder->Name() == kDraftMemosFolder;
+    // Everything shown comes from the store: a crafted name or subject must not forge a line or a column.
     for (clsMemo* memo : rows)
-        std::printf("%s\t%s\t%s\n", qPrintable(memo->MemoDate()),
-                    qPrintable(outgoing ? memo->ToUsersExpanded() : memo->FromExpanded()), qPrintable(memo->Subject()));
+        std::printf("%s\t%s\t%s\n", qPrintable(modText::ForTerminal(memo->MemoDate())),
+                    qPrintable(modText::ForTerminal(outgoing ? memo->ToUsersExpanded() : memo->FromExpanded())),
+                    qPrintable(modText::ForTerminal(memo->Subject())));
     return kOk;
 }
 
@@ -177,9 +213,13 @@ int CheckStore(const Options& options) {
     const QString store = ExistingStore(options);
     if (store.isEmpty())
         return kUsage;
-    const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store);
+    std::vector<StoreFinding> warnings;
+    const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store, &warnings);
     for (const StoreFinding& finding : findings)
         std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(finding)));
+    // Warnings stop no one: they say what to tighten, and what this user could not see.
+    for (const StoreFinding& warning : warnings)
+        std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(warning)));
     return findings.empty() ? kOk : kFindings;
 }
 

@@ -8,7 +8,7 @@
 // The commands of kelvanote-cli. Each returns the process's exit status.
 namespace modCli {
 
-enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4 };
+enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4, kNotDelivered = 5 };
 
 struct Options {
     QString Store; // ends with "/"

@@ -1,28 +1,41 @@
 #include "cli/StoreAudit.h"
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/MemoRecord.h"
+#include "model/clsFolder.h"
 #include "model/clsUser.h"
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QSet>
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
 
 using modStoreFiles::DirEntry;
 
 namespace {
 
 const QString kYoungNote = QStringLiteral("changed less than a minute ago: it may still be being written");
+const QString kUnreadableNote =
+    QStringLiteral("could not be read by this user and was not checked: the store's owner or root sees all");
 
 // The program's checks stop it through the error presenter; here they only end one check.
 struct CheckStopped {
     long Number;
 };
 
+enum class Outcome { Fine, Young, Gone };
+
+// Bits that let a member of the group (or anyone else) change what only the owner should.
+constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+
 class clsAuditor {
 public:
-    explicit clsAuditor(const QString& sRoot) : msRoot(sRoot) {}
+    clsAuditor(const QString& sRoot, std::vector<StoreFinding>& warnings) : msRoot(sRoot), mWarnings(warnings) {}
 
     std::vector<StoreFinding> Run() {
         std::vector<DirEntry> entries;
@@ -30,17 +43,31 @@ public:
             Add(err, msRoot);
             return mFindings;
         }
+        const mode_t rootMode = ModeOf(msRoot);
+        if ((rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
+            Warn(msRoot, QStringLiteral("group-writable without the sticky bit: a member can rename or remove "
+                                        "another member's user directory; tighten with: chmod +t"));
         QStringList seen;
         for (const DirEntry& entry : entries) {
-            if (entry.EntryKind != DirEntry::Kind::Directory || !clsData::IsListedDirectory(entry.Name))
+            if (!clsData::IsListedDirectory(entry.Name))
                 continue;
             QString userID;
-            if (!clsData::ParseUserDirectoryName(entry.Name, userID) || seen.contains(userID, Qt::CaseInsensitive)) {
+            const bool named = clsData::ParseUserDirectoryName(entry.Name, userID);
+            // A link or file named like a user directory stops the program of that user.
+            if (entry.EntryKind != DirEntry::Kind::Directory) {
+                if (named)
+                    Add(1000, msRoot + entry.Name);
+                continue;
+            }
+            if (!named || seen.contains(userID, Qt::CaseInsensitive)) {
                 Add(1000, msRoot + entry.Name);
                 continue;
             }
             seen.append(userID);
-            AuditUser(userID);
+            Guarded(msRoot + entry.Name, [&] {
+                AuditUser(userID);
+                return Outcome::Fine;
+            });
         }
         return mFindings;
     }
@@ -50,20 +77,36 @@ private:
         mFindings.push_back({lNumber, sPath, sNote});
     }
 
-    // Runs one of the program's checks; a stop becomes a finding for sPath.
-    template <typename Check> void Checked(const QString& sPath, Check check) {
+    void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote}); }
+
+    static mode_t ModeOf(const QString& sPath) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(sPath).constData(), &st) == 0 ? st.st_mode : 0;
+    }
+
+    void WarnIfWritableByOthers(const QString& sPath, mode_t mode, const QString& sWhat) {
+        if (mode & kOthersWrite)
+            Warn(sPath, QStringLiteral("writable by other members: ") + sWhat +
+                            QStringLiteral("; tighten with: chmod g-w,o-w"));
+    }
+
+    // Runs one of the program's checks; a stop becomes a finding for sPath (or, where this user may
+    // not read, a warning), a file still being written a finding with a note, a file gone nothing.
+    template <typename Check> void Guarded(const QString& sPath, Check check) {
         try {
-            if (!check())
+            if (check() == Outcome::Young)
                 Add(1010, sPath, kYoungNote);
         } catch (const CheckStopped& stop) {
-            Add(stop.Number, sPath);
+            if (stop.Number == EACCES)
+                Warn(sPath, kUnreadableNote);
+            else
+                Add(stop.Number, sPath);
         }
     }
 
     // Empty files are the reader's to delete; the audit only reports them.
     bool ReportedEmpty(const QString& sPath) {
-        const QFileInfo info(sPath);
-        if (info.size() != 0)
+        if (!modStoreFiles::IsEmptyRegularFile(sPath))
             return false;
         Add(1035, sPath, modStoreFiles::IsYoung(sPath) ? kYoungNote : QString());
         return true;
@@ -71,43 +114,83 @@ private:
 
     void AuditUser(const QString& sUserID) {
         const QString userDir = clsData::UserDirectory(sUserID);
+        WarnIfWritableByOthers(userDir, ModeOf(userDir),
+                               QStringLiteral("a member can replace the account file or move folders aside"));
         const QString accountFile = userDir + QStringLiteral("UserInfo") + clsData::kFileExt;
         if (!modStoreFiles::Exists(accountFile))
             Add(1005, accountFile, modStoreFiles::IsYoung(userDir) ? kYoungNote : QString());
-        else if (!ReportedEmpty(accountFile))
-            Checked(accountFile, [&] {
+        else if (!ReportedEmpty(accountFile)) {
+            WarnIfWritableByOthers(accountFile, ModeOf(accountFile),
+                                   QStringLiteral("a member can change the password of this account"));
+            Guarded(accountFile, [&] {
                 clsUser account;
                 account.SetUserID(sUserID);
-                return account.LoadUserInfo();
+                return account.LoadUserInfo() ? Outcome::Fine : Outcome::Young;
             });
+        }
 
         std::vector<DirEntry> entries;
         if (const int err = modStoreFiles::ReadDirectory(userDir, entries)) {
-            Add(err, userDir);
+            if (err == EACCES)
+                Warn(userDir, kUnreadableNote);
+            else
+                Add(err, userDir);
             return;
         }
+        // Folder names ignore letter case, and an own folder never takes the name of a default one.
+        QSet<QString> folderNames;
+        for (const QString& folder :
+             {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
+            folderNames.insert(folder.toCaseFolded());
         for (const DirEntry& entry : entries) {
-            if (entry.EntryKind != DirEntry::Kind::Directory || !clsData::IsListedDirectory(entry.Name))
+            if (!clsData::IsListedDirectory(entry.Name))
                 continue;
-            QString folderName;
-            qint32 orderNo = 0;
-            if (clsData::IsDefaultFolderDirectoryName(entry.Name))
-                folderName = entry.Name.mid(clsData::kValidationText.size());
-            else if (!clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo)) {
-                Add(1000, userDir + entry.Name);
+            const QString path = userDir + entry.Name;
+            const bool isDefault = clsData::IsDefaultFolderDirectoryName(entry.Name);
+            if (entry.EntryKind != DirEntry::Kind::Directory) {
+                // Every program of the user opens the default folders by name.
+                if (isDefault)
+                    Add(1000, path);
                 continue;
             }
-            AuditFolder(sUserID, folderName, orderNo);
+            QString folderName;
+            qint32 orderNo = 0;
+            if (isDefault)
+                folderName = entry.Name.mid(clsData::kValidationText.size());
+            else if (!clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo) ||
+                     folderNames.contains(folderName.toCaseFolded())) {
+                Add(1000, path);
+                continue;
+            } else
+                folderNames.insert(folderName.toCaseFolded());
+            Guarded(path, [&] {
+                AuditFolder(sUserID, folderName, orderNo, path);
+                return Outcome::Fine;
+            });
         }
     }
 
-    void AuditFolder(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
+    void AuditFolder(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo, const QString& sPath) {
+        const bool newMemos = lOrderNo == 0 && sFolderName == kNewMemosFolder;
+        const mode_t mode = ModeOf(sPath);
+        if (newMemos && (mode & kOthersWrite) && !(mode & S_ISVTX))
+            Warn(sPath, QStringLiteral("writable by other members without the sticky bit: a member can remove or "
+                                       "rename memos delivered by others; tighten with: chmod +t"));
+        else if (!newMemos)
+            WarnIfWritableByOthers(sPath, mode, QStringLiteral("a member can remove or add memos"));
+
         const QString dir = clsData::FolderDirectory(sUserID, sFolderName, lOrderNo);
         std::vector<DirEntry> entries;
         if (const int err = modStoreFiles::ReadDirectory(dir, entries)) {
-            Add(err, dir);
+            if (err == EACCES)
+                Warn(sPath, kUnreadableNote);
+            else
+                Add(err, dir);
             return;
         }
+        QSet<QString> names;
+        QSet<QString> read;
+        int writableFiles = 0;
         for (const DirEntry& entry : entries) {
             if (entry.EntryKind != DirEntry::Kind::File || entry.Name.startsWith('.'))
                 continue;
@@ -116,41 +199,64 @@ private:
                                          ? entry.Name.chopped(clsData::kFileExt.size())
                                          : entry.Name;
             const QString path = dir + memoName + clsData::kFileExt;
-            if (!modStoreFiles::Exists(path)) {
+            if (!entry.Name.endsWith(clsData::kFileExt) && !modStoreFiles::Exists(path)) {
                 Add(1005, path);
                 continue;
             }
-            if (ReportedEmpty(path))
+            // Two names that give one memo name: the second one listed is not ours.
+            if (names.contains(memoName.toCaseFolded())) {
+                Add(1005, dir + entry.Name);
                 continue;
-            Checked(path, [&] {
+            }
+            names.insert(memoName.toCaseFolded());
+            if (ModeOf(dir + entry.Name) & kOthersWrite)
+                ++writableFiles;
+            if (read.contains(path) || ReportedEmpty(path))
+                continue;
+            read.insert(path);
+            Guarded(path, [&] {
                 clsData file;
                 bool decode = true;
                 qint32 noDeferral = -1;
                 if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
-                    return false;
+                    return file.Vanished() ? Outcome::Gone : Outcome::Young;
+                if (modMemoRecord::StillBeingWritten(file))
+                    return Outcome::Young;
                 modMemoRecord::ReadMemoRecord(file, sUserID);
-                return true;
+                return Outcome::Fine;
             });
         }
+        if (writableFiles > 0)
+            Warn(sPath, QString::number(writableFiles) +
+                            QStringLiteral(" memo files here are writable by other members, who can change them; "
+                                           "tighten with: chmod g-w,o-w on the files"));
     }
 
     QString msRoot;
     std::vector<StoreFinding> mFindings;
+    std::vector<StoreFinding>& mWarnings;
 };
 
 } // namespace
 
 namespace modStoreAudit {
 
-std::vector<StoreFinding> AuditStore(const QString& sRoot) {
+std::vector<StoreFinding> AuditStore(const QString& sRoot, std::vector<StoreFinding>* pWarnings) {
     const modStoreContext::clsScope store(sRoot);
     const modErrorHandling::clsPresenterScope stops(
         [](long number, const QString&, const QString&) { throw CheckStopped{number}; });
-    return clsAuditor(sRoot).Run();
+    std::vector<StoreFinding> warnings;
+    std::vector<StoreFinding> findings = clsAuditor(sRoot, warnings).Run();
+    if (pWarnings)
+        *pWarnings = std::move(warnings);
+    return findings;
 }
 
 QString FormatFinding(const StoreFinding& finding) {
-    QString line = QString::number(finding.Number) + ' ' + finding.Path;
+    // Paths come from the store: a crafted name must not forge a line of its own.
+    const QString path = modText::ForTerminal(finding.Path);
+    QString line =
+        finding.Number != 0 ? QString::number(finding.Number) + ' ' + path : QStringLiteral("warning ") + path;
     if (!finding.Note.isEmpty())
         line += QStringLiteral(" (") + finding.Note + ')';
     return line;

@@ -6,13 +6,14 @@
 // Walks a whole memo storage directory and lists every entry and file at which the program would
 // stop, without stopping at the first and without changing anything.
 struct StoreFinding {
-    long Number = 0;
+    long Number = 0; // 0 for a warning: nothing that stops the program
     QString Path;
     QString Note; // empty, or why the entry may still be all right (a writer at work)
 };
 
 namespace modStoreAudit {
-// sRoot ends with "/". The process-wide state it uses is put back afterwards.
-std::vector<StoreFinding> AuditStore(const QString& sRoot);
+// sRoot ends with "/". The process-wide state it uses is put back afterwards. Warnings, where asked
+// for: permissions that let members change one another's entries, and what this user may not read.
+std::vector<StoreFinding> AuditStore(const QString& sRoot, std::vector<StoreFinding>* pWarnings = nullptr);
 QString FormatFinding(const StoreFinding& finding);
 } // namespace modStoreAudit

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,7 +23,10 @@ Commands:
   check-store STORE
         Walks the whole memo storage directory and prints, one line each, the error number and
         full path of every entry and file at which Kelvanote would stop. Changes nothing.
-        Exit status 0 when the store is clean, 1 when anything was found.
+        Then warnings, which stop no one: permissions that let members change one another's
+        entries, and what this user could not read. Control characters in paths and
+        subjects are shown as \xHH. Exit status 0 when the store is clean, 1 when anything
+        was found.
 
 Options:
   --password-file FILE   Read the password from the first line of FILE. Without it, the
@@ -31,7 +35,8 @@ Options:
 
 The password is never taken from the command line. Messages go to standard error.
 Exit status: 0 done, 1 findings (check-store), 2 bad usage, 3 refused (account or password),
-4 the store is damaged or a file operation failed.
+4 the store is damaged or a file operation failed, 5 sent, but not every recipient received
+the memo (send).
 )";
 
 std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand) {
@@ -70,6 +75,9 @@ std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand)
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A core file would hold the password read.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {

@@ -156,6 +156,21 @@ QString WithoutTrailingBlanks(const QString& sText) {
     return sText.left(length);
 }
 
+QString ForTerminal(const QString& sText) {
+    QString shown;
+    shown.reserve(sText.size());
+    for (const QChar c : sText) {
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            shown += QStringLiteral("\\\\");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace modText
 
 namespace modCommon {

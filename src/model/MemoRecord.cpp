@@ -18,6 +18,13 @@ bool BooleanParameter(const clsData& file, const QString& sName) {
 
 namespace modMemoRecord {
 
+bool StillBeingWritten(const clsData& file) {
+    for (const char* name : {"Critical", "Draft", "From", "ReadReceipt", "Subject", "To", "Content"})
+        if (!file.HasParameter(QLatin1String(name)))
+            return file.IsYoung();
+    return false;
+}
+
 MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
     MemoRecord record;
     record.From = file.GetParameter(QStringLiteral("From"));

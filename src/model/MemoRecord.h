@@ -23,4 +23,7 @@ namespace modMemoRecord {
 // parameter is missing, a flag is not "True" or "False", or a user ID could not serve in a path,
 // and with 1030 when the memo was neither sent to nor by sOwnerUserID.
 MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID);
+// A file that lacks one of the record's parameters but changed less than a minute ago: where
+// publishing falls back to writing under the final name, its writer may still be at work.
+bool StillBeingWritten(const clsData& file);
 } // namespace modMemoRecord

@@ -32,13 +32,23 @@ QString CryptoFailure() {
     return QStringLiteral("The cryptographic library failed: ") + QString::fromLatin1(text);
 }
 
+// Copies of a password are wiped once used, so that no later memory dump holds them.
+void Cleanse(QByteArray& bytes) {
+    OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+}
+void Cleanse(QString& text) {
+    OPENSSL_cleanse(text.data(), size_t(text.size()) * sizeof(QChar));
+}
+
 // Passwords match without regard to letter case: a to z become A to Z before hashing.
 QByteArray PasswordBytes(const QString& sPassword) {
     QString upper = sPassword;
     for (QChar& c : upper)
         if (c >= 'a' && c <= 'z')
             c = QChar(c.unicode() - 'a' + 'A');
-    return upper.toUtf8();
+    QByteArray bytes = upper.toUtf8();
+    Cleanse(upper);
+    return bytes;
 }
 
 std::optional<QByteArray> HexField(const QString& sField, int iBytes) {
@@ -69,11 +79,14 @@ std::optional<Parsed> Parse(const QString& sVerifier) {
 }
 
 QByteArray DeriveKey(const QString& sPassword, const QByteArray& salt, qint32 lCount, const char* source) {
-    const QByteArray password = PasswordBytes(sPassword);
+    QByteArray password = PasswordBytes(sPassword);
     QByteArray key(kKeyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+    const int done =
+        PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          lCount, EVP_sha256(), kKeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          lCount, EVP_sha256(), kKeyBytes, reinterpret_cast<unsigned char*>(key.data()));
+    Cleanse(password);
+    if (done != 1)
         modErrorHandling::HandleFailure(5, QLatin1String(source), CryptoFailure());
     return key;
 }
@@ -100,13 +113,21 @@ bool IsMalformed(const QString& sVerifier) {
 }
 
 bool Matches(const QString& sVerifier, const QString& sPassword) {
-    if (!IsNewForm(sVerifier))
-        return PasswordBytes(sVerifier) == PasswordBytes(sPassword);
+    if (!IsNewForm(sVerifier)) {
+        QByteArray stored = PasswordBytes(sVerifier);
+        QByteArray given = PasswordBytes(sPassword);
+        const bool same = stored == given;
+        Cleanse(stored);
+        Cleanse(given);
+        return same;
+    }
     const auto parsed = Parse(sVerifier);
     if (!parsed)
         return false;
-    const QByteArray key = DeriveKey(sPassword, parsed->Salt, parsed->Count, "clsUser:CheckPassword Method");
-    return CRYPTO_memcmp(key.constData(), parsed->Key.constData(), kKeyBytes) == 0;
+    QByteArray key = DeriveKey(sPassword, parsed->Salt, parsed->Count, "clsUser:CheckPassword Method");
+    const bool same = CRYPTO_memcmp(key.constData(), parsed->Key.constData(), kKeyBytes) == 0;
+    Cleanse(key);
+    return same;
 }
 
 void SetIterationCountForTests(qint32 lCount) {

@@ -42,11 +42,14 @@ clsMemos& clsFolder::RefreshMemos() {
     if (statusShown)
         UserInterface().ShowStatusScreen(QStringLiteral("Retrieving Memos - Please Wait..."));
     qint32 noNewMemos = 0;
-    memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
+    const bool found = memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
     mbNeedRefresh = false;
     UserInterface().ChangePointerToDefault();
     if (statusShown)
         UserInterface().CloseStatusScreen();
+    if (!found)
+        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
+                                        kMovedByAnotherCopy);
 
     const bool warnedFolder = msName == kNewMemosFolder || msName == kReadMemosFolder || msName == kSentMemosFolder;
     if (warnedFolder && memos.Count() > kManyMemos)

@@ -7,6 +7,11 @@
 
 class clsMemos;
 
+// Told when another copy of the program, signed in as the same user, moved what the user acted on.
+inline const QString kMovedByAnotherCopy =
+    QStringLiteral("This has been moved, renamed or deleted by another copy of Kelvanote running under your user ID - "
+                   "The list will be refreshed");
+
 // One of the current user's folders, holding its memos once they have been read.
 class clsFolder {
 public:

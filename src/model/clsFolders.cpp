@@ -2,6 +2,7 @@
 
 #include "model/clsFolder.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsUserInterface.h"
 #include "store/clsData.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ qint32 clsFolders::GetHighestOrderIndex() const {
     return highest;
 }
 
-void clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFolderName, qint32 lNewOrderNo) {
+bool clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFolderName, qint32 lNewOrderNo) {
     const QString source = QStringLiteral("clsFolder:RenameFolder Method");
     const int index = mFolders.IndexOf(sFolderName);
     if (index == 0)
@@ -70,10 +71,15 @@ void clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFol
     // A name taken by another folder is refused before anything changes on disk.
     if (newKey && mFolders.IndexOf(sNewFolderName) != 0)
         KeyedCollection<clsFolder>::FailDuplicateKey(source);
-    clsData().RenameFolder(folder->Name(), sNewFolderName, gsUserID, folder->OrderNo(), lNewOrderNo);
+    if (!clsData().RenameFolder(folder->Name(), sNewFolderName, gsUserID, folder->OrderNo(), lNewOrderNo)) {
+        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + folder->Name() + QStringLiteral(": ") +
+                                        kMovedByAnotherCopy);
+        return false;
+    }
     folder->SetName(sNewFolderName);
     if (lNewOrderNo != 0)
         folder->SetOrderNo(lNewOrderNo);
     if (newKey)
         mFolders.ReKey(index, sNewFolderName, source);
+    return true;
 }

@@ -29,8 +29,9 @@ public:
     qint32 GetHighestOrderNo() const;
     qint32 GetHighestOrderIndex() const;
     // A new name, a new order number (0 keeps it), or both, on disk and in memory; the folder keeps
-    // its position in the collection.
-    void RenameFolder(const QString& sFolderName, const QString& sNewFolderName, qint32 lNewOrderNo);
+    // its position in the collection. False (and said) when another copy of the program has renamed
+    // or removed the folder meanwhile; the folders then need to be read again.
+    bool RenameFolder(const QString& sFolderName, const QString& sNewFolderName, qint32 lNewOrderNo);
 
 private:
     KeyedCollection<clsFolder> mFolders;

@@ -35,12 +35,17 @@ const QString& clsMemo::Content() {
     bool decode = true;
     qint32 noDeferral = -1;
     // The file was read whole up to its content before; one that is cut short now was changed.
-    if (!data.LoadDataFromFile(msFileName, gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), decode, true,
-                               noDeferral))
+    const bool read = data.LoadDataFromFile(msFileName, gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), decode,
+                                            true, noDeferral);
+    if (!read && !data.Vanished())
         data.RaiseTamperedFileError();
-    msContent = data.GetParameter(QStringLiteral("Content"));
+    msContent = read ? data.GetParameter(QStringLiteral("Content")) : QString();
     mbNeedDecode = false;
     UserInterface().ChangePointerToDefault();
+    if (!read) {
+        mobjFolder->SetNeedRefresh(true);
+        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+    }
     return msContent;
 }
 
@@ -127,10 +132,18 @@ bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder, QStri
 
 QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
                                 qint32 lToFolderOrderNo) {
-    msFileName = clsData().DeleteFile(gsUserID, sFolderName, msFileName, lOrderNo, sToFolderName, lToFolderOrderNo);
+    clsData data;
+    msFileName = data.DeleteFile(gsUserID, sFolderName, msFileName, lOrderNo, sToFolderName, lToFolderOrderNo);
     // The memo follows its file, so a content not read yet is found in the new folder.
     const QString target = sToFolderName.isEmpty() ? kTrashFolder : sToFolderName;
     mobjFolder = msFileName.isEmpty() ? nullptr : CurrentUsersFolder(target);
+    if (data.Vanished()) {
+        // Another copy of the program moved it first: both folders have changed.
+        for (const QString& name : {sFolderName, target})
+            if (clsFolder* folder = CurrentUsersFolder(name))
+                folder->SetNeedRefresh(true);
+        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+    }
     return msFileName;
 }
 

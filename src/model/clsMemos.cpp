@@ -31,7 +31,7 @@ clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const Q
     return mMemos.Append(sFileName, std::move(memo), QStringLiteral("clsMemos:Add Method"));
 }
 
-void clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos,
+bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos,
                              qint32& lNoNewMemos) {
     const clsBusyScope busy;
     qint32 noMemosPassedDateTest = 0;
@@ -43,8 +43,10 @@ void clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         clsData file;
         bool decode = true;
         const qint32 passedBefore = noMemosPassedDateTest;
-        // A file still being written is left for the next look, and does not count.
-        if (!file.LoadDataFromFile(fileName, gsUserID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest)) {
+        // A file still being written is left for the next look, and does not count; one moved away
+        // by another copy of the program is passed over.
+        if (!file.LoadDataFromFile(fileName, gsUserID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest) ||
+            modMemoRecord::StillBeingWritten(file)) {
             noMemosPassedDateTest = passedBefore;
             continue;
         }
@@ -55,4 +57,5 @@ void clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         if (bCheckingForNewMemos)
             ++lNoNewMemos;
     }
+    return !listing.Vanished();
 }

@@ -21,8 +21,9 @@ public:
     clsMemo* Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                  const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical, bool bDraft);
     // Reads the current user's folder into the collection; in checking mode only the files not held
-    // yet, counting them in lNoNewMemos.
-    void RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos, qint32& lNoNewMemos);
+    // yet, counting them in lNoNewMemos. Files that another copy of the program moves away meanwhile
+    // are passed over; false when the folder itself has gone that way.
+    bool RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos, qint32& lNoNewMemos);
 
     clsMemo* Item(const QString& sFileName) const { return mMemos.Item(sFileName); }
     clsMemo* Item(int lIndex) const { return mMemos.Item(lIndex); }

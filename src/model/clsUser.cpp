@@ -70,6 +70,10 @@ bool clsUser::LoadUserInfo() {
     qint32 noDeferral = -1;
     if (!data.LoadDataFromFile(kAccountFile, msUserID, QString(), 0, decode, true, noDeferral))
         return false;
+    // Where writing falls back to the final name, the file may end between two parameters for a moment.
+    for (const char* name : {"UserID", "FullName", "TelephoneNo", "Password", "DateCreated"})
+        if (!data.HasParameter(QLatin1String(name)) && data.IsYoung())
+            return false;
     if (data.GetParameter(QStringLiteral("UserID")).toUpper() != msUserID.toUpper())
         data.RaiseTamperedFileError();
     const QString fullName = data.GetParameter(QStringLiteral("FullName"));

@@ -106,7 +106,8 @@ QString clsApp::GetSystemUserID() {
 
 QString clsApp::UserIDFromLogonName(const QString& sName) {
     const QString name = sName.trimmed();
-    if (name.size() > 50 || !modCommon::IsPlainName(name) || !modCodepage::CanEncode(name))
+    // A user ID beginning with "." would make every memo of the user a hidden file, which no reader lists.
+    if (name.size() > 50 || !modCommon::IsPlainName(name) || name.startsWith('.') || !modCodepage::CanEncode(name))
         return QString();
     return name;
 }

@@ -4,6 +4,7 @@
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace modCommon {
@@ -35,7 +36,11 @@ bool RenameDirectory(QString sOldName, QString sNewName) {
         sNewName.chop(1);
     if (!modStoreFiles::IsDirectory(sOldName))
         return false;
-    if (const int err = modStoreFiles::RenameDirectoryNoReplace(sOldName, sNewName))
+    const int err = modStoreFiles::RenameDirectoryNoReplace(sOldName, sNewName);
+    // Gone in the meantime, as when another copy of the program renamed it first.
+    if (err == ENOENT && !modStoreFiles::Exists(sOldName))
+        return false;
+    if (err != 0)
         modErrorHandling::HandleSystemError(err, QStringLiteral("modCommon:RenameDirectory Method"), sNewName);
     return true;
 }

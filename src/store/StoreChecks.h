@@ -11,7 +11,8 @@ bool IsPlainName(const QString& sName);
 bool CheckDirectory(QString& sDirectory);
 // The directory can be opened for listing.
 bool DoesDirectoryExist(const QString& sDirectory);
-// Renames a directory given by full paths; false when the old directory does not exist.
+// Renames a directory given by full paths (onto its own path: nothing to do); false when the old
+// directory does not exist, or no longer does when it is renamed.
 bool RenameDirectory(QString sOldName, QString sNewName);
 // Empty when the directory may serve as memo storage directory, otherwise the reason why not.
 QString ValidateKvNtoSubDirectories(const QString& vntDirectory);

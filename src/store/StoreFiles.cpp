@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -20,24 +21,44 @@ QByteArray Native(const QString& s) {
     return QFile::encodeName(s);
 }
 
-struct StoreModes {
-    mode_t Dir = 0;
-    mode_t File = 0;
+// New directories and files take their group and other bits from the memo storage directory, and
+// only as far as their use needs: members read a user directory and its account file, and add
+// memos to "[New Memos]", whose sticky bit keeps them from removing or renaming one another's
+// files; everything else is the owner's alone. Set-group-ID is copied, so the store's group holds.
+struct StoreBits {
+    bool Known = false;
+    mode_t Shared = 0; // group and other permission bits of the root
+    mode_t SetGid = 0;
 };
 
-// Directories and files take their permissions from the memo storage directory, so a store shared
-// by a Unix group stays writable for every member. The sticky bit is never copied.
-StoreModes ModesFromStore() {
-    StoreModes modes;
+StoreBits BitsOfStore() {
+    StoreBits bits;
     const QString root = modStoreContext::MemoStorageDirectory();
-    if (root.isEmpty())
-        return modes;
     struct stat st {};
-    if (::stat(Native(root).constData(), &st) != 0)
-        return modes;
-    modes.Dir = st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISGID);
-    modes.File = st.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
-    return modes;
+    if (root.isEmpty() || ::stat(Native(root).constData(), &st) != 0)
+        return bits;
+    bits.Known = true;
+    bits.Shared = st.st_mode & (S_IRWXG | S_IRWXO);
+    bits.SetGid = st.st_mode & S_ISGID;
+    return bits;
+}
+
+mode_t DirectoryMode(const StoreBits& bits, Sharing sharing) {
+    constexpr mode_t readSearch = S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+    constexpr mode_t writeSearch = S_IWGRP | S_IXGRP | S_IWOTH | S_IXOTH;
+    mode_t mode = S_IRWXU | bits.SetGid;
+    if (sharing == Sharing::GroupReads)
+        mode |= bits.Shared & readSearch;
+    else if (sharing == Sharing::GroupDelivers)
+        mode |= (bits.Shared & writeSearch) | S_ISVTX;
+    return mode;
+}
+
+mode_t FileMode(const StoreBits& bits, Sharing sharing) {
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (sharing != Sharing::OwnerOnly)
+        mode |= bits.Shared & (S_IRGRP | S_IROTH);
+    return mode;
 }
 
 timespec ToTimespec(const QDateTime& dt) {
@@ -64,10 +85,11 @@ int WriteAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-// Creates sPath exclusively and writes the bytes; on failure nothing is left under sPath.
-int WriteNewFile(const QString& sPath, const QByteArray& bytes, const QDateTime* mtime, mode_t fileMode) {
-    const QByteArray path = Native(sPath);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// Creates sName in the open directory exclusively and writes the bytes; on failure nothing is left
+// under sName.
+int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, const QDateTime* mtime, mode_t fileMode) {
+    const QByteArray name = Native(sName);
+    const int fd = ::openat(iDirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     int err = WriteAll(fd, bytes);
@@ -81,16 +103,26 @@ int WriteNewFile(const QString& sPath, const QByteArray& bytes, const QDateTime*
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0)
-        ::unlink(path.constData());
+        ::unlinkat(iDirFd, name.constData(), 0);
     return err;
 }
 
-QString TempPathIn(const QString& sDir) {
-    return sDir + QLatin1String(kTempPrefix) + QString::number(QRandomGenerator::system()->generate64(), 16);
+QString TempName() {
+    return QLatin1String(kTempPrefix) + QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+bool EntryExistsAt(int iDirFd, const QByteArray& name) {
+    struct stat st {};
+    return ::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 QString WithSlash(const QString& sDir) {
     return sDir.endsWith('/') ? sDir : sDir + '/';
+}
+
+mode_t FileModeFor(Sharing sharing) {
+    const StoreBits bits = BitsOfStore();
+    return bits.Known ? FileMode(bits, sharing) : 0;
 }
 
 enum class PublishWay { RenameNoReplace, LinkThenUnlink, ExclusiveCreate };
@@ -107,11 +139,11 @@ FileTimes TimesOf(const struct stat& st) {
 
 } // namespace
 
-int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
+namespace {
+
+// Takes over dir and closes it.
+int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries) {
     entries.clear();
-    DIR* dir = ::opendir(Native(sPath).constData());
-    if (!dir)
-        return errno;
     const int dirFd = ::dirfd(dir);
     errno = 0;
     while (dirent* e = ::readdir(dir)) {
@@ -137,6 +169,57 @@ int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
     return err;
 }
 
+} // namespace
+
+int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
+    entries.clear();
+    DIR* dir = ::opendir(Native(sPath).constData());
+    if (!dir)
+        return errno;
+    return ReadOpenDirectory(dir, entries);
+}
+
+int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries) {
+    entries.clear();
+    const int fd = ::openat(iDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    return ReadOpenDirectory(dir, entries);
+}
+
+StoreDirectory::~StoreDirectory() {
+    if (miFd >= 0)
+        ::close(miFd);
+}
+
+int StoreDirectory::Open(const QString& sRoot, const QString& sDir, QString& sLevel) {
+    if (miFd >= 0)
+        ::close(miFd);
+    // Opened for use as a directory only: a member may pass through a directory she cannot list.
+    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    miFd = ::open(Native(sRoot).constData(), flags);
+    if (miFd < 0)
+        return errno;
+    sLevel = sRoot;
+    const QStringList levels = sDir.mid(sRoot.size()).split('/', Qt::SkipEmptyParts);
+    for (const QString& level : levels) {
+        sLevel = WithSlash(sLevel) + level;
+        const int fd = ::openat(miFd, Native(level).constData(), flags | O_NOFOLLOW);
+        const int err = errno;
+        ::close(miFd);
+        miFd = fd;
+        if (fd < 0)
+            return err == ELOOP ? ENOTDIR : err;
+    }
+    return 0;
+}
+
 bool IsPassedOverDirectory(const QString& sName) {
     return sName.startsWith('.') || sName == QLatin1String("lost+found");
 }
@@ -152,92 +235,117 @@ bool IsYoung(const QString& sPath) {
     return IsYoungChange(qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000);
 }
 
+namespace {
+// lstat follows a link named with a trailing "/".
+QByteArray EntryPath(const QString& sPath) {
+    return Native(sPath.size() > 1 && sPath.endsWith('/') ? sPath.chopped(1) : sPath);
+}
+} // namespace
+
 bool Exists(const QString& sPath) {
     struct stat st {};
-    return ::stat(Native(sPath).constData(), &st) == 0;
+    return ::lstat(EntryPath(sPath).constData(), &st) == 0;
 }
 
 bool IsDirectory(const QString& sPath) {
     struct stat st {};
-    return ::stat(Native(sPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(EntryPath(sPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int MakeDirectory(const QString& sPath) {
-    const QByteArray path = Native(sPath);
-    if (::mkdir(path.constData(), 0777) != 0)
-        return errno;
-    const StoreModes modes = ModesFromStore();
-    if (modes.Dir != 0)
-        (void)::chmod(path.constData(), modes.Dir);
+bool IsEmptyRegularFile(const QString& sPath) {
+    struct stat st {};
+    return ::lstat(EntryPath(sPath).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+int MakeDirectory(int iParentFd, const QString& sName, Sharing sharing) {
+    const QByteArray name = Native(sName);
+    if (::mkdirat(iParentFd, name.constData(), 0700) != 0) {
+        if (errno != EEXIST)
+            return errno;
+        struct stat st {};
+        const bool made = ::fstatat(iParentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        return made ? 0 : ENOTDIR;
+    }
+    const StoreBits bits = BitsOfStore();
+    if (!bits.Known)
+        return 0;
+    // Set on the directory just made, never on whatever a link might put in its place.
+    const int fd = ::openat(iParentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fchmod(fd, DirectoryMode(bits, sharing));
+        ::close(fd);
+    }
     return 0;
 }
 
-int PublishNewFile(const QString& sDir, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
-                   QString& sChosenName) {
-    const QString dir = WithSlash(sDir);
-    const mode_t fileMode = ModesFromStore().File;
-    const QString temp = TempPathIn(dir);
-    const QByteArray tempPath = Native(temp);
-    if (const int err = WriteNewFile(temp, bytes, &mtime, fileMode))
+int PublishNewFile(int iDirFd, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
+                   Sharing sharing, QString& sChosenName) {
+    const mode_t fileMode = FileModeFor(sharing);
+    const QByteArray temp = Native(TempName());
+    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, &mtime, fileMode))
         return err;
 
     PublishWay way = PublishWay::RenameNoReplace;
+    int err = 0;
     for (int n = 0; n < 100000; ++n) {
         const QString name = n == 0 ? sBaseName : sBaseName + '~' + QString::number(n);
-        const QByteArray target = Native(dir + name + QStringLiteral(".KVN"));
+        const QByteArray target = Native(name + QStringLiteral(".KVN"));
         if (way == PublishWay::RenameNoReplace) {
-            if (::renameat2(AT_FDCWD, tempPath.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+            if (::renameat2(iDirFd, temp.constData(), iDirFd, target.constData(), RENAME_NOREPLACE) == 0) {
                 sChosenName = name;
                 return 0;
             }
-            if (errno == EEXIST)
+            err = errno;
+            // Some shares say "exists" in other words: a name that is there is taken, whatever the error.
+            if (err == EEXIST || EntryExistsAt(iDirFd, target))
                 continue;
-            if (!RefusedByFileSystem(errno))
+            if (!RefusedByFileSystem(err))
                 break;
             way = PublishWay::LinkThenUnlink;
         }
         if (way == PublishWay::LinkThenUnlink) {
-            if (::link(tempPath.constData(), target.constData()) == 0) {
-                ::unlink(tempPath.constData());
+            if (::linkat(iDirFd, temp.constData(), iDirFd, target.constData(), 0) == 0) {
+                ::unlinkat(iDirFd, temp.constData(), 0);
                 sChosenName = name;
                 return 0;
             }
-            if (errno == EEXIST)
+            err = errno;
+            // Over sshfs, "exists" from link comes back as EPERM.
+            if (err == EEXIST || EntryExistsAt(iDirFd, target))
                 continue;
-            if (!RefusedByFileSystem(errno))
+            if (!RefusedByFileSystem(err))
                 break;
             way = PublishWay::ExclusiveCreate;
         }
         // Shares that refuse both: write the memo name directly; readers give it its moment.
-        const int err = WriteNewFile(dir + name + QStringLiteral(".KVN"), bytes, &mtime, fileMode);
+        err = WriteNewFile(iDirFd, QFile::decodeName(target), bytes, &mtime, fileMode);
         if (err == EEXIST)
             continue;
-        ::unlink(tempPath.constData());
+        ::unlinkat(iDirFd, temp.constData(), 0);
         if (err == 0)
             sChosenName = name;
         return err;
     }
-    const int err = errno != 0 ? errno : EEXIST;
-    ::unlink(tempPath.constData());
-    return err;
+    ::unlinkat(iDirFd, temp.constData(), 0);
+    return err != 0 ? err : EEXIST;
 }
 
-int ReplaceFile(const QString& sPath, const QByteArray& bytes) {
-    const QString dir = sPath.left(sPath.lastIndexOf('/') + 1);
-    const QString temp = TempPathIn(dir);
-    if (const int err = WriteNewFile(temp, bytes, nullptr, ModesFromStore().File))
+int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Sharing sharing) {
+    const QByteArray temp = Native(TempName());
+    const QByteArray name = Native(sName);
+    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, nullptr, FileModeFor(sharing)))
         return err;
     // A share may refuse the rename for a moment while a reader holds the old file open.
     int err = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (::rename(Native(temp).constData(), Native(sPath).constData()) == 0)
+        if (::renameat(iDirFd, temp.constData(), iDirFd, name.constData()) == 0)
             return 0;
         err = errno;
         if (err != EBUSY && err != EACCES && err != ETXTBSY)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ::unlink(Native(temp).constData());
+    ::unlinkat(iDirFd, temp.constData(), 0);
     return err;
 }
 
@@ -250,26 +358,29 @@ int GetFileTimes(const QString& sPath, FileTimes& times) {
 }
 
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
-    const int fd = ::open(Native(sPath).constData(), O_RDONLY | O_CLOEXEC);
+    bytes.clear();
+    // Never through a link, and never waiting on a pipe: what is not a regular file is refused below.
+    const int fd = ::open(Native(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return errno == ELOOP ? kForeignEntry : errno;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
         return err;
     }
+    if (!S_ISREG(st.st_mode) || st.st_size > kLargestFileSize) {
+        ::close(fd);
+        return kForeignEntry;
+    }
     if (times)
         *times = TimesOf(st);
     // A published file no longer changes, so its size at opening is all there is to read: no read
-    // is spent on finding the end. A file still being written where our writers cannot publish
-    // comes out cut short, and the reader gives it its moment. An empty one is read to its end.
-    const qsizetype expected = st.st_size;
-    bytes.resize(expected > 0 ? expected : 4096);
+    // is spent on finding the end, and nothing past it is ever read. A file still being written
+    // where our writers cannot publish comes out cut short, and the reader gives it its moment.
+    bytes.resize(st.st_size);
     qsizetype used = 0;
-    while (expected == 0 || used < expected) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+    while (used < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
         if (n < 0) {
             if (errno == EINTR)
@@ -302,6 +413,8 @@ int RemoveDirectory(const QString& sPath) {
 }
 
 int RenameDirectoryNoReplace(const QString& sOld, const QString& sNew) {
+    if (sOld == sNew)
+        return 0;
     const QByteArray from = Native(sOld);
     const QByteArray to = Native(sNew);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)

@@ -9,6 +9,23 @@
 // half-written file. Functions return 0 or the errno of the failure; the callers report it.
 namespace modStoreFiles {
 
+// A file or directory entry that is not what the store holds: a symbolic link, a pipe, a device, a
+// file larger than any file the program writes. Returned in place of an errno; it is tampering.
+inline constexpr int kForeignEntry = -1;
+
+// The largest file the program writes: a memo file holds seven parameters, none of whose values
+// may exceed 65,535 characters (one byte each in the code page), each framed by a name line, a
+// length line and three line ends of at most 64 bytes together.
+inline constexpr qint64 kLargestFileSize = 7 * (65535 + 64);
+
+// Who besides the owner may use a new directory or file; what the group (and others) get is
+// further limited by the bits of the memo storage directory.
+enum class Sharing {
+    OwnerOnly,    // folders and their memo files
+    GroupReads,   // a user directory, an account file, a memo delivered into "[New Memos]"
+    GroupDelivers // "[New Memos]": others may add files, and only remove their own
+};
+
 struct DirEntry {
     enum class Kind { Directory, File, Other };
     QString Name;
@@ -17,6 +34,25 @@ struct DirEntry {
 
 // Every entry but "." and "..", in the order the file system gives.
 int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries);
+int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries);
+
+// An open directory of the store. Each level below the store root is opened relative to the one
+// above without following a symbolic link, so nothing reached through it lies outside the store.
+class StoreDirectory {
+public:
+    StoreDirectory() = default;
+    ~StoreDirectory();
+    StoreDirectory(const StoreDirectory&) = delete;
+    StoreDirectory& operator=(const StoreDirectory&) = delete;
+
+    // sDir lies in sRoot (both end with "/"). 0, or ENOTDIR with sLevel the full path of the first
+    // level that is not a real directory, or the errno of the failure (ENOENT: a level is missing).
+    int Open(const QString& sRoot, const QString& sDir, QString& sLevel);
+    int Fd() const { return miFd; }
+
+private:
+    int miFd = -1;
+};
 
 // Entries our writers and file systems leave that the listings of the store root and of a user
 // directory pass over: dot-directories and "lost+found".
@@ -29,19 +65,26 @@ inline constexpr char kTempPrefix[] = ".kvtmp-";
 bool IsYoungChange(qint64 iChangedMsecs);
 bool IsYoung(const QString& sPath);
 
+// Neither follows a symbolic link: a link is an entry of its own and never a directory.
 bool Exists(const QString& sPath);
 bool IsDirectory(const QString& sPath);
+// A regular file of no bytes, asked without following a link.
+bool IsEmptyRegularFile(const QString& sPath);
 
-// Creates one directory level with the permissions of the memo storage directory.
-int MakeDirectory(const QString& sPath);
+// Creates the directory sName in the open directory, with permissions derived from those of the
+// memo storage directory. A real directory already there (made by another program a moment ago)
+// counts as made; anything else of that name is ENOTDIR.
+int MakeDirectory(int iParentFd, const QString& sName, Sharing sharing);
 
-// Writes a new file into sDir under sBaseName, or sBaseName~1, ~2, ... when taken; the file appears
-// complete under that name with its modification time set, and never replaces another file.
-int PublishNewFile(const QString& sDir, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
-                   QString& sChosenName);
+// Writes a new file into the open directory under sBaseName, or sBaseName~1, ~2, ... when taken;
+// the file appears complete under that name with its modification time set, and never replaces
+// another file.
+int PublishNewFile(int iDirFd, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
+                   Sharing sharing, QString& sChosenName);
 
-// Replaces sPath whole: the new content is written aside and renamed over it.
-int ReplaceFile(const QString& sPath, const QByteArray& bytes);
+// Replaces the file sName of the open directory whole: the new content is written aside and renamed
+// over it.
+int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Sharing sharing);
 
 struct FileTimes {
     QDateTime Modified;      // in UTC
@@ -49,13 +92,15 @@ struct FileTimes {
 };
 
 int GetFileTimes(const QString& sPath, FileTimes& times);
-// The whole content of a file, with its times.
+// The whole content of a regular file, with its times; kForeignEntry for anything else (nothing is
+// read from it, and nothing is allocated for it).
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times = nullptr);
 
 int RemoveFile(const QString& sPath);
 // Removes our own leftover temporary files, then the directory itself.
 int RemoveDirectory(const QString& sPath);
-// Renames a directory; fails with EEXIST rather than replace an existing one.
+// Renames a directory; fails with EEXIST rather than replace an existing one. A rename onto its own
+// path does nothing.
 int RenameDirectoryNoReplace(const QString& sOld, const QString& sNew);
 
 } // namespace modStoreFiles

@@ -10,6 +10,7 @@
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -24,7 +25,6 @@ namespace {
 const QByteArray kLineEnd("\r\n");
 constexpr QByteArrayView kNameLinePrefix("[ParameterName=");
 constexpr QByteArrayView kLengthLinePrefix("[ParameterLength=");
-
 QString Source(const char* procedure) {
     return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
 }
@@ -50,7 +50,54 @@ QDateTime LocalFileTime(const QDateTime& dt) {
                      Qt::OffsetFromUTC, static_cast<int>(local.tm_gmtoff));
 }
 
+modStoreFiles::Sharing FolderSharing(const QString& sFolderName, qint32 lOrderNo) {
+    return lOrderNo == 0 && sFolderName == kNewMemosFolder ? modStoreFiles::Sharing::GroupDelivers
+                                                           : modStoreFiles::Sharing::OwnerOnly;
+}
+
+// A memo delivered into "[New Memos]" is read by the folder's owner, not by its writer.
+modStoreFiles::Sharing MemoFileSharing(const QString& sFolderName, qint32 lOrderNo) {
+    return FolderSharing(sFolderName, lOrderNo) == modStoreFiles::Sharing::GroupDelivers
+               ? modStoreFiles::Sharing::GroupReads
+               : modStoreFiles::Sharing::OwnerOnly;
+}
+
+QString WithoutSlash(const QString& sDir) {
+    return sDir.endsWith('/') ? sDir.chopped(1) : sDir;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Directories
+
+int clsData::OpenDirectory(const QString& sDir, modStoreFiles::StoreDirectory& dir, const char* procedure) {
+    QString level;
+    const int err = dir.Open(Root(), sDir, level);
+    // A link or a file in place of a directory of the store would lead readers and writers elsewhere.
+    if (err == ENOTDIR)
+        HandleError(1000, Source(procedure), false, level);
+    return err;
+}
+
+void clsData::OpenOrMakeDirectory(const QString& sDir, modStoreFiles::Sharing sharing,
+                                  modStoreFiles::StoreDirectory& dir, const char* procedure) {
+    int err = OpenDirectory(sDir, dir, procedure);
+    if (err == ENOENT) {
+        const QString path = WithoutSlash(sDir);
+        const QString parentPath = path.left(path.lastIndexOf('/') + 1);
+        modStoreFiles::StoreDirectory parent;
+        err = OpenDirectory(parentPath, parent, procedure);
+        if (err == 0)
+            err = modStoreFiles::MakeDirectory(parent.Fd(), path.mid(parentPath.size()), sharing);
+        if (err == ENOTDIR)
+            HandleError(1000, Source(procedure), false, path);
+        if (err == 0)
+            err = OpenDirectory(sDir, dir, procedure);
+    }
+    if (err != 0)
+        HandleSystemError(err, Source(procedure), sDir);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Naming
@@ -67,8 +114,9 @@ QString clsData::GetFolderName(const QString& sName, qint32 lOrderNo) {
 bool clsData::ParseUserDirectoryName(const QString& sName, QString& sUserID) {
     if (sName.size() <= kValidationText.size() || !sName.startsWith(kValidationText))
         return false;
+    // The ID part builds paths: only a plain name is one of ours.
     sUserID = sName.mid(kValidationText.size());
-    return true;
+    return modCommon::IsPlainName(sUserID);
 }
 
 bool clsData::ParseFolderDirectoryName(const QString& sName, QString& sFolderName, qint32& lOrderNo) {
@@ -86,7 +134,7 @@ bool clsData::ParseFolderDirectoryName(const QString& sName, QString& sFolderNam
         return false;
     lOrderNo = number;
     sFolderName = rest.mid(i + 1);
-    return true;
+    return modCommon::IsPlainName(sFolderName);
 }
 
 bool clsData::IsDefaultFolderDirectoryName(const QString& sName) {
@@ -146,6 +194,15 @@ QString clsData::GetParameter(const QString& sParameterName) const {
     RaiseTamperedFileError();
 }
 
+bool clsData::HasParameter(const QString& sParameterName) const {
+    return std::any_of(mParameters.begin(), mParameters.end(),
+                       [&](const auto& p) { return p.first == sParameterName; });
+}
+
+bool clsData::IsYoung() const {
+    return modStoreFiles::IsYoungChange(miChangedMsecs);
+}
+
 void clsData::RaiseTamperedFileError() const {
     HandleError(1010, Source("RaiseTamperedFileError"), false, msFilePath);
 }
@@ -167,13 +224,20 @@ QString clsData::GetFileDate() const {
 
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
     QString dir = Root();
-    if (!sUserID.isEmpty())
+    modStoreFiles::Sharing dirSharing = modStoreFiles::Sharing::OwnerOnly;
+    modStoreFiles::Sharing fileSharing = modStoreFiles::Sharing::OwnerOnly;
+    if (!sUserID.isEmpty()) {
         dir += GetFolderName(sUserID, 0) + '/';
-    if (!sFolderName.isEmpty())
+        // A user directory and its account file are read by every member.
+        dirSharing = fileSharing = modStoreFiles::Sharing::GroupReads;
+    }
+    if (!sFolderName.isEmpty()) {
         dir += GetFolderName(sFolderName, 0) + '/';
-    if (!modStoreFiles::IsDirectory(dir))
-        if (const int err = modStoreFiles::MakeDirectory(dir))
-            HandleSystemError(err, Source("SaveDataToFile"), dir);
+        dirSharing = FolderSharing(sFolderName, 0);
+        fileSharing = MemoFileSharing(sFolderName, 0);
+    }
+    modStoreFiles::StoreDirectory directory;
+    OpenOrMakeDirectory(dir, dirSharing, directory, "SaveDataToFile");
 
     QByteArray bytes;
     for (const auto& [name, value] : mParameters) {
@@ -191,13 +255,13 @@ QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, cons
         const QDateTime now = modClock::Now();
         const QString baseName = sUserID + '-' + modDateText::FormatMemoStamp(now);
         QString chosen;
-        if (const int err = modStoreFiles::PublishNewFile(dir, baseName, bytes, now, chosen))
+        if (const int err = modStoreFiles::PublishNewFile(directory.Fd(), baseName, bytes, now, fileSharing, chosen))
             HandleSystemError(err, Source("SaveDataToFile"), dir + baseName + kFileExt);
         sFileName = chosen;
         path = dir + chosen + kFileExt;
     } else {
         path = dir + sFileName + kFileExt;
-        if (const int err = modStoreFiles::ReplaceFile(path, bytes))
+        if (const int err = modStoreFiles::ReplaceFile(directory.Fd(), sFileName + kFileExt, bytes, fileSharing))
             HandleSystemError(err, Source("SaveDataToFile"), path);
     }
     return ReturnDate(path);
@@ -231,6 +295,14 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     QByteArray bytes;
     modStoreFiles::FileTimes times;
     if (const int err = modStoreFiles::ReadWholeFile(path, bytes, &times)) {
+        if (err == modStoreFiles::kForeignEntry)
+            RaiseTamperedFileError();
+        // A memo file that a listing named and that is gone now was moved by another copy of the
+        // program; the listing has already stopped at a name it could not account for.
+        if (err == ENOENT && !sFolderName.isEmpty()) {
+            mbVanished = true;
+            return false;
+        }
         if (err == ENOENT) {
             // An account whose user directory was made a moment ago may still be waiting for its
             // file. Asked only when the file is missing, so reading the accounts costs no extra call.
@@ -241,6 +313,7 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         HandleSystemError(err, Source("LoadDataFromFile"), path);
     }
     mdtFileDate = times.Modified;
+    miChangedMsecs = times.ChangedMsecs;
     // Asked only of a file that is empty or cut short: reading the clock costs a time-zone lookup.
     auto young = [&] { return modStoreFiles::IsYoungChange(times.ChangedMsecs); };
     if (bytes.isEmpty()) {
@@ -376,15 +449,27 @@ QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderInde
     mlOrderNos.clear();
     mbTaken.clear();
     const QString userDir = UserDirectory(sUserID);
+    modStoreFiles::StoreDirectory directory;
     std::vector<DirEntry> entries;
-    if (const int err = modStoreFiles::ReadDirectory(userDir, entries))
+    int err = OpenDirectory(userDir, directory, "GetFirstNonDefFolder");
+    if (err == 0)
+        err = modStoreFiles::ReadDirectory(directory.Fd(), entries);
+    if (err != 0)
         HandleSystemError(err, Source("GetFirstNonDefFolder"), userDir);
+    // Folder names ignore letter case, and an own folder never takes the name of a default one.
+    QSet<QString> names;
+    for (const QString& folder : kDefaultFolderNames)
+        names.insert(folder.toCaseFolded());
     for (const DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::Directory || !IsListedDirectory(e.Name) ||
             IsDefaultFolderDirectoryName(e.Name))
             continue;
         qint32 orderNo = 0;
         const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);
+        const QString folded = name.toCaseFolded();
+        if (names.contains(folded))
+            HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, userDir + e.Name);
+        names.insert(folded);
         AddFolder(name, orderNo);
     }
     return GetNextNonDefFolder(lOrderIndex, lOrderNo);
@@ -410,14 +495,36 @@ QString clsData::GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo) {
 
 QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     const QString dir = FolderDirectory(gsUserID, sFolderName, lOrderNo);
-    std::vector<DirEntry> entries;
-    if (const int err = modStoreFiles::ReadDirectory(dir, entries))
-        HandleSystemError(err, Source("GetFirstMemo"), dir);
     msEntries.clear();
-    for (const DirEntry& e : entries)
-        if (e.EntryKind == DirEntry::Kind::File && !e.Name.startsWith('.'))
-            msEntries.push_back(TakeOffFileExt(e.Name));
     mlCursor = 0;
+    modStoreFiles::StoreDirectory directory;
+    std::vector<DirEntry> entries;
+    int err = OpenDirectory(dir, directory, "GetFirstMemo");
+    // An own folder that is gone was renamed or removed by another copy of the program.
+    if (err == ENOENT && lOrderNo != 0 && modStoreFiles::IsDirectory(UserDirectory(gsUserID))) {
+        mbVanished = true;
+        return QString();
+    }
+    if (err == 0)
+        err = modStoreFiles::ReadDirectory(directory.Fd(), entries);
+    if (err != 0)
+        HandleSystemError(err, Source("GetFirstMemo"), dir);
+    // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
+    // for one that another name stands for already, is not ours: stopped here, a file missing later
+    // can only have been moved by another copy of the program.
+    QSet<QString> names;
+    for (const DirEntry& e : entries) {
+        if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
+            continue;
+        const QString name = TakeOffFileExt(e.Name);
+        if (!e.Name.endsWith(kFileExt) && !modStoreFiles::Exists(dir + name + kFileExt))
+            HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);
+        const QString folded = name.toCaseFolded();
+        if (names.contains(folded))
+            HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name);
+        names.insert(folded);
+        msEntries.push_back(name);
+    }
     return GetNextMemo();
 }
 
@@ -433,14 +540,21 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
                    qint32 lToFolderOrderNo, QString& sNewFileName) {
     const QString source = MemoFilePath(sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName);
     const QString targetDir = FolderDirectory(sToUserID, sToFolderName, lToFolderOrderNo);
-    if (!modStoreFiles::IsDirectory(targetDir))
+    modStoreFiles::StoreDirectory directory;
+    if (OpenDirectory(targetDir, directory, "Copy") != 0)
         return false;
     QByteArray bytes;
     modStoreFiles::FileTimes times;
-    if (modStoreFiles::ReadWholeFile(source, bytes, &times) != 0)
+    msFilePath = source;
+    if (const int err = modStoreFiles::ReadWholeFile(source, bytes, &times)) {
+        if (err == modStoreFiles::kForeignEntry)
+            RaiseTamperedFileError();
+        mbVanished = err == ENOENT;
         return false;
+    }
     QString chosen;
-    if (modStoreFiles::PublishNewFile(targetDir, sFromFileName, bytes, times.Modified, chosen) != 0)
+    if (modStoreFiles::PublishNewFile(directory.Fd(), sFromFileName, bytes, times.Modified,
+                                      MemoFileSharing(sToFolderName, lToFolderOrderNo), chosen) != 0)
         return false;
     sNewFileName = chosen;
     return true;
@@ -453,36 +567,52 @@ QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, 
         target = kTrashFolder;
     QString newName;
     if (!target.isEmpty() &&
-        !Copy(sUserID, sFolderName, sUserID, target, sFileName, lFolderOrderNo, lToFolderOrderNo, newName))
+        !Copy(sUserID, sFolderName, sUserID, target, sFileName, lFolderOrderNo, lToFolderOrderNo, newName)) {
+        if (mbVanished)
+            return QString();
         HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
+    }
     const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
-    if (const int err = modStoreFiles::RemoveFile(path))
-        HandleSystemError(err, Source("DeleteFile"), path);
+    if (const int err = modStoreFiles::RemoveFile(path)) {
+        // Moved away by another copy of the program in the meantime: the copy just made is not lost.
+        if (err == ENOENT)
+            mbVanished = true;
+        else
+            HandleSystemError(err, Source("DeleteFile"), path);
+    }
     return newName;
 }
 
 void clsData::DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
                                      qint32 lFolderOrderNo) {
     const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
-    if (const int err = modStoreFiles::RemoveFile(path))
-        HandleSystemError(err, Source("DeleteFileWithoutTrash"), path);
+    if (const int err = modStoreFiles::RemoveFile(path)) {
+        if (err != ENOENT)
+            HandleSystemError(err, Source("DeleteFileWithoutTrash"), path);
+        mbVanished = true;
+    }
 }
 
 void clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
-    const QString dir = FolderDirectory(sUserID, sFolderName, lOrderNo);
-    if (modStoreFiles::IsDirectory(dir))
-        return;
-    if (const int err = modStoreFiles::MakeDirectory(dir))
-        HandleSystemError(err, Source("SaveFolder"), dir);
+    modStoreFiles::StoreDirectory directory;
+    OpenOrMakeDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), FolderSharing(sFolderName, lOrderNo),
+                        directory, "SaveFolder");
 }
 
 void clsData::DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
     const QString dir = FolderDirectory(sUserID, sFolderName, lOrderNo);
-    if (const int err = modStoreFiles::RemoveDirectory(dir))
+    modStoreFiles::StoreDirectory directory;
+    int err = OpenDirectory(dir, directory, "DeleteFolder");
+    if (err == 0)
+        err = modStoreFiles::RemoveDirectory(dir);
+    // Removed or renamed by another copy of the program in the meantime.
+    if (err == ENOENT)
+        mbVanished = true;
+    else if (err != 0)
         HandleSystemError(err, Source("DeleteFolder"), dir);
 }
 
-void clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
+bool clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
                            qint32 lOrderNo, qint32 lNewOrderNo) {
     if (lNewOrderNo == 0)
         lNewOrderNo = lOrderNo;
@@ -490,7 +620,16 @@ void clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFol
     const QString newPath = FolderDirectory(sUserID, sNewFolderName, lNewOrderNo);
     // A folder renamed to what it is already called stays where it is.
     if (oldPath == newPath)
-        return;
-    if (!modCommon::RenameDirectory(oldPath, newPath))
-        HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
+        return true;
+    modStoreFiles::StoreDirectory directory;
+    if (const int err = OpenDirectory(oldPath, directory, "RenameFolder"); err != 0 && err != ENOENT)
+        HandleSystemError(err, Source("RenameFolder"), oldPath);
+    if (modCommon::RenameDirectory(oldPath, newPath))
+        return true;
+    // The folder is gone: renamed or removed by another copy of the program in the meantime.
+    if (modStoreFiles::IsDirectory(UserDirectory(sUserID))) {
+        mbVanished = true;
+        return false;
+    }
+    HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
 }

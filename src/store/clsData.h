@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 #include <utility>
+
+#include "store/StoreFiles.h"
 #include <vector>
 
 // The store's reader and writer. One object serves one job: a file read, a file written, one
@@ -13,13 +15,17 @@ public:
     // Parameter files.
     void AddParameter(const QString& sParameterName, const QString& sValue);
     QString GetParameter(const QString& sParameterName) const;
+    bool HasParameter(const QString& sParameterName) const;
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
     // False when the file is empty or cut short but so new that its writer may still be at work, or
     // when an account file is missing from a user directory made a moment ago: it is then left for
-    // the next look. Every other fault of the file ends the program.
+    // the next look. False as well when a memo file has gone since
+    // it was listed (Vanished). Every other fault of the file ends the program.
     bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                           bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
     QString GetFileDate() const;
+    // The file read last changed less than a minute ago: its writer may still be at work.
+    bool IsYoung() const;
     [[noreturn]] void RaiseTamperedFileError() const;
     [[noreturn]] void RaiseIllegalFileError() const;
     const std::vector<std::pair<QString, QString>>& Parameters() const { return mParameters; }
@@ -42,8 +48,13 @@ public:
                                 qint32 lFolderOrderNo);
     void SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
     void DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
-    void RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
+    // False when the folder is gone (see Vanished).
+    bool RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
                       qint32 lOrderNo, qint32 lNewOrderNo);
+
+    // True when a file or folder this object was asked about has gone since it was listed: another
+    // copy of the program moved it. It is skipped, never reported as tampering.
+    bool Vanished() const { return mbVanished; }
 
     // Paths of the store, each ending with "/" for a directory.
     static QString UserDirectory(const QString& sUserID);
@@ -70,6 +81,9 @@ private:
     static QString RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo);
     static QString TakeOffFileExt(const QString& sFileName);
     static QString ReturnDate(const QString& sPath);
+    static int OpenDirectory(const QString& sDir, modStoreFiles::StoreDirectory& dir, const char* procedure);
+    static void OpenOrMakeDirectory(const QString& sDir, modStoreFiles::Sharing sharing,
+                                    modStoreFiles::StoreDirectory& dir, const char* procedure);
     void AddFolder(const QString& sName, qint32 lOrderNo);
     bool ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize, bool bMustGetContent,
                         qint32& lNoMemosPassedDateTest) const;
@@ -77,10 +91,12 @@ private:
     std::vector<std::pair<QString, QString>> mParameters;
     QString msFilePath;
     QDateTime mdtFileDate;
+    qint64 miChangedMsecs = 0;
 
     std::vector<QString> msEntries;
     std::vector<qint32> mlOrderNos;
     std::vector<bool> mbTaken;
     size_t mlCursor = 0;
     QSet<QString> msSeenUserIDs; // upper case
+    bool mbVanished = false;
 };

@@ -110,8 +110,12 @@ private slots:
         clsData().DeleteFolder(QStringLiteral("Plans"), kUser, 3);
         QVERIFY(!store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-3-Plans")));
 
+        // Gone: another copy of the program renamed or removed it first.
+        clsData renamer;
+        QVERIFY(!renamer.RenameFolder(QStringLiteral("Plans"), QStringLiteral("X"), kUser, 3, 0));
+        QVERIFY(renamer.Vanished());
         const FatalError gone =
-            CatchFatal([] { clsData().RenameFolder(QStringLiteral("Plans"), QStringLiteral("X"), kUser, 3, 0); });
+            CatchFatal([] { clsData().RenameFolder(QStringLiteral("Plans"), QStringLiteral("X"), "nobody", 3, 0); });
         QCOMPARE(gone.Number, 1020);
         QCOMPARE(gone.Source, QStringLiteral("clsData.RenameFolder method"));
         QCOMPARE(DescriptionOf(gone), QStringLiteral("There was an error renaming a directory"));
@@ -132,69 +136,99 @@ private slots:
     void failingCallsNameTheirProcedure() {
         StoreFixture store;
         store.MakeUser(kUser);
-        // Paths through a regular file fail even for root.
+        // A regular file where a store directory belongs is no directory of ours.
         store.WriteFile(QStringLiteral("KvNtO-filed"), "not a directory");
         store.WriteMemo(kUser, kNew, QStringLiteral("x"));
-        const QList<QPair<QString, std::function<void()>>> cases{
-            {"clsData:SaveDataToFile Method", [] { store_write("filed"); }},
-            {"clsData:SaveFolder Method", [] { clsData().SaveFolder(QStringLiteral("P"), "filed", 1); }},
-            {"clsData:GetFirstMemo Method", [] { clsData().GetFirstMemo(QStringLiteral("Absent"), 2); }},
-            {"clsData:GetFirstNonDefFolder Method",
+        const QList<std::tuple<QString, long, std::function<void()>>> cases{
+            {"clsData:SaveDataToFile Method", 1000, [] { store_write("filed"); }},
+            {"clsData:SaveFolder Method", 1000, [] { clsData().SaveFolder(QStringLiteral("P"), "filed", 1); }},
+            {"clsData:GetFirstNonDefFolder Method", 1000,
              [] {
                  qint32 i = 0;
                  clsData().GetFirstNonDefFolder("filed", i, i);
              }},
-            {"clsData:DeleteFileWithoutTrash Method",
-             [] { clsData().DeleteFileWithoutTrash(kUser, kNew, QStringLiteral("absent"), 0); }},
-            {"clsData:DeleteFolder Method", [] { clsData().DeleteFolder(kNew, kUser, 0); }},
-            {"clsData:DeleteFile Method",
-             [] { clsData().DeleteFile(kUser, kTrash, QStringLiteral("absent"), 0, {}, 0); }},
+            {"clsData:DeleteFolder Method", ENOTEMPTY, [] { clsData().DeleteFolder(kNew, kUser, 0); }},
         };
-        for (const auto& [source, call] : cases) {
+        for (const auto& [source, number, call] : cases) {
             const FatalError e = CatchFatal(call);
-            QVERIFY2(e.Number > 0 && e.Number < 1000, qPrintable(source));
+            QCOMPARE(e.Number, number);
             QCOMPARE(e.Source, source);
+            if (number == 1000)
+                QVERIFY(DescriptionOf(e).endsWith(store.Root() + "KvNtO-filed"));
         }
     }
 
-    void strayFileIsNotFoundWhenRead() {
+    // What another copy of the program moved away is passed over, never reported.
+    void goneEntriesAreSkipped() {
+        StoreFixture store;
+        store.MakeUser(kUser);
+        const QList<std::function<void(clsData&)>> calls{
+            [](clsData& d) { QVERIFY(d.GetFirstMemo(QStringLiteral("Absent"), 2).isEmpty()); },
+            [](clsData& d) { d.DeleteFileWithoutTrash(kUser, kNew, QStringLiteral("absent"), 0); },
+            [](clsData& d) { QVERIFY(d.DeleteFile(kUser, kTrash, QStringLiteral("absent"), 0, {}, 0).isEmpty()); },
+            [](clsData& d) { QVERIFY(d.DeleteFile(kUser, kNew, QStringLiteral("absent"), 0, {}, 0).isEmpty()); },
+            [](clsData& d) { d.DeleteFolder(QStringLiteral("Absent"), kUser, 2); },
+            [](clsData& d) {
+                bool decode = false;
+                qint32 count = 0;
+                QVERIFY(!d.LoadDataFromFile(QStringLiteral("absent"), kUser, kNew, 0, decode, false, count));
+            },
+        };
+        for (const auto& call : calls) {
+            clsData data;
+            QCOMPARE(CatchFatal([&] { call(data); }).Number, -1L);
+            QVERIFY(data.Vanished());
+        }
+        QCOMPARE(store.List(Dir(kUser, kTrash)), QStringList());
+    }
+
+    void strayFileIsNotFoundWhenListed() {
         StoreFixture store;
         store.MakeUser(kUser);
         store.WriteFile(Dir(kUser, kNew) + "notes.txt", "text");
-        clsData listing;
-        const QString memo = listing.GetFirstMemo(kNew, 0);
-        const FatalError e = CatchFatal([&] {
-            bool decode = false;
-            qint32 count = 0;
-            clsData().LoadDataFromFile(memo, kUser, kNew, 0, decode, false, count);
-        });
+        const FatalError e = CatchFatal([&] { clsData().GetFirstMemo(kNew, 0); });
         QCOMPARE(e.Number, 1005);
         QVERIFY(DescriptionOf(e).endsWith(Dir(kUser, kNew) + "notes.KVN"));
     }
 
+    // Only "[New Memos]" takes files from other members; what the group may do is at most what the
+    // store's own bits allow.
+    void permissionsFollowTheStore_data() {
+        QTest::addColumn<int>("rootMode");
+        QTest::addColumn<QList<int>>(
+            "modes"); // user dir, account, [New Memos], its memo, own folder, [Read Memos] memo
+        QTest::newRow("shared by a group") << 02770 << QList<int>{02750, 0640, 03730, 0640, 02700, 0600};
+        QTest::newRow("group may only read") << 02750 << QList<int>{02750, 0640, 03710, 0640, 02700, 0600};
+        QTest::newRow("one owner") << 0700 << QList<int>{0700, 0600, 01700, 0600, 0700, 0600};
+    }
     void permissionsFollowTheStore() {
+        QFETCH(int, rootMode);
+        QFETCH(QList<int>, modes);
         StoreFixture store;
-        QVERIFY(::chmod(qPrintable(store.Root()), 02770) == 0);
-        const mode_t oldMask = ::umask(077);
+        QVERIFY(::chmod(qPrintable(store.Root()), mode_t(rootMode)) == 0);
+        const mode_t oldMask = ::umask(0);
         clsData account;
         account.AddParameter(QStringLiteral("UserID"), kUser);
         QString accountFile = QStringLiteral("UserInfo");
         account.SaveDataToFile(accountFile, kUser, QString());
-        store.WriteMemo(kUser, kNew, QStringLiteral("x"));
+        for (const QString& folder : {kNew, kRead})
+            clsData().SaveFolder(folder, kUser, 0);
+        const QString delivered = store.WriteMemo(kUser, kNew, QStringLiteral("x"));
+        const QString kept = store.WriteMemo(kUser, kRead, QStringLiteral("x"));
         clsData().SaveFolder(QStringLiteral("Own"), kUser, 1);
         ::umask(oldMask);
-        struct stat st {};
-        QVERIFY(::stat(qPrintable(store.Root() + "KvNtO-clerk1/KvNtO-1-Own"), &st) == 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(02770));
-        for (const char* dir : {"KvNtO-clerk1", "KvNtO-clerk1/KvNtO-[New Memos]"}) {
-            QVERIFY(::stat(qPrintable(store.Root() + dir), &st) == 0);
-            QCOMPARE(st.st_mode & 07777, mode_t(02770));
+        const QStringList paths{"KvNtO-clerk1",
+                                "KvNtO-clerk1/UserInfo.KVN",
+                                Dir(kUser, kNew),
+                                Dir(kUser, kNew) + delivered + ".KVN",
+                                "KvNtO-clerk1/KvNtO-1-Own",
+                                Dir(kUser, kRead) + kept + ".KVN"};
+        for (int i = 0; i < paths.size(); ++i) {
+            struct stat st {};
+            QVERIFY(::stat(qPrintable(store.Root() + paths[i]), &st) == 0);
+            QVERIFY2((st.st_mode & 07777) == mode_t(modes[i]),
+                     qPrintable(paths[i] + QStringLiteral(": %1").arg(st.st_mode & 07777, 0, 8)));
         }
-        QVERIFY(::stat(qPrintable(store.Root() + "KvNtO-clerk1/UserInfo.KVN"), &st) == 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(0660));
-        const QString memo = store.List(Dir(kUser, kNew)).first();
-        QVERIFY(::stat(qPrintable(store.Root() + Dir(kUser, kNew) + memo), &st) == 0);
-        QCOMPARE(st.st_mode & 07777, mode_t(0660));
     }
 
 private:

@@ -167,10 +167,12 @@ private slots:
         const QString dir = QStringLiteral("KvNtO-clerk1/KvNtO-[New Memos]/");
         store.WriteFile(dir + "bob-990101-101010.KVN", "x");
         store.WriteFile(dir + "notes.txt", "x");
+        store.WriteFile(dir + "notes.KVN", "x");
         store.WriteFile(dir + ".kvtmp-1234", "x");
         store.WriteFile(dir + ".hidden.KVN", "x");
         store.MakeDir(dir + "sub.KVN");
         QVERIFY(QFile::link(store.Root() + dir + "bob-990101-101010.KVN", store.Root() + dir + "link.KVN"));
+        QVERIFY(QFile::remove(store.Root() + dir + "notes.txt"));
         QCOMPARE(AllMemos(QStringLiteral("[New Memos]")), (QStringList{"bob-990101-101010", "notes"}));
         store.MakeDir(QStringLiteral("KvNtO-clerk1/KvNtO-7-Projects"));
         store.WriteFile(QStringLiteral("KvNtO-clerk1/KvNtO-7-Projects/a-1.KVN"), "x");

@@ -118,7 +118,12 @@ private slots:
         QVERIFY(model.Store.Exists(kUserDir + "KvNtO-1-Omega"));
 
         QVERIFY(QDir(model.Store.Root() + kUserDir + "KvNtO-3-Gamma").removeRecursively());
-        QCOMPARE(CatchFatal([&] { folders.RenameFolder("Gamma", "Delta", 0); }).Number, 1020L);
+        // Renamed or removed by another copy of the program: said, and nothing changes here.
+        bool renamed = true;
+        QCOMPARE(CatchFatal([&] { renamed = folders.RenameFolder("Gamma", "Delta", 0); }).Number, -1L);
+        QVERIFY(!renamed);
+        QVERIFY(folders.Item(QStringLiteral("Gamma")));
+        QVERIFY(model.Ui->InfoMessages.last().contains(QStringLiteral("another copy of Kelvanote")));
     }
 
     void movingUpSwapsOrderNumbersOnDisk() {

@@ -114,6 +114,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(long, error);
         ModelFixture model;
+        // Long after the file was written: a missing parameter is no writer at work.
+        model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
         clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[New Memos]"));
         PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", Name(1), bytes, kNow);
         qint32 none = 0;

@@ -105,6 +105,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(long, error);
         ModelFixture model;
+        // Long after the file was written: a missing parameter is no writer at work.
+        model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
         model.Store.MakeUser(QStringLiteral("bob"));
         model.Store.WriteFile(kAccountFile, bytes);
         const FatalError fatal = CatchFatal([] { gobjUsers->Add(QStringLiteral("bob")); });

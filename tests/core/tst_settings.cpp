@@ -137,6 +137,8 @@ private slots:
                                << "";
         QTest::newRow("dot-dot") << ".."
                                  << "";
+        QTest::newRow("leading dot") << ".clerk1"
+                                     << "";
         QTest::newRow("outside the code page") << "\u4e2d"
                                                << "";
     }

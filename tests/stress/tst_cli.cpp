@@ -1,6 +1,7 @@
 // kelvanote-cli end to end: the built binary against stores made by the program's own writer.
 #include "support/ModelFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -63,7 +64,7 @@ private slots:
         const QString root = model.Store.Root();
 
         const CliResult sent =
-            RunCli({"send", root, "--user", "ALICE", "--to", "bob,carol", "--subject", "Lunch", "--critical"},
+            RunCli({"send", root, "--user", "ALICE", "--to", "bob,carol,BOB", "--subject", "Lunch", "--critical"},
                    "secret\nline one\nline two\n");
         QCOMPARE(sent.ExitCode, 0);
         const QString name = sent.Out.trimmed();
@@ -72,6 +73,8 @@ private slots:
         QVERIFY(!own.isEmpty());
         QCOMPARE(model.Store.ReadFile(Dir("bob", "[New Memos]") + name + ".KVN"), own);
         QCOMPARE(model.Store.ReadFile(Dir("carol", "[New Memos]") + name + ".KVN"), own);
+        // Named twice in two spellings: one copy.
+        QCOMPARE(model.Store.List(Dir("bob", "[New Memos]")), QStringList{name + ".KVN"});
 
         const QString passwordFile = root + "bob-password.txt";
         model.Store.WriteFile("bob-password.txt", "SECRET\n");
@@ -104,6 +107,9 @@ private slots:
         QTest::newRow("long subject") << QStringList{"--to", "bob", "--subject", QString(201, 's')}
                                       << QByteArray("secret\nx") << 2
                                       << "as it is limited to 200 characters and you have entered 201 characters";
+        QTest::newRow("password not UTF-8")
+            << QStringList{"--to", "bob", "--subject", "s"} << QByteArray("secr\xff\xfet\nx") << 3
+            << "The password is not valid UTF-8 text";
         QTest::newRow("text it cannot store")
             << QStringList{"--to", "bob", "--subject", "s"} << QByteArray("secret\n\xe4\xb8\xad") << 2
             << "characters that Kelvanote cannot store";
@@ -121,6 +127,51 @@ private slots:
         QCOMPARE(result.ExitCode, exitCode);
         QVERIFY2(result.Err.contains(message), qPrintable(result.Err));
         QCOMPARE(Snapshot(model.Store), before);
+    }
+
+    void undeliveredMemoHasItsOwnStatus() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        model.MakeAccount("carol", "Carol King");
+        QVERIFY(QDir(model.Store.Root() + Dir("bob", "[New Memos]")).removeRecursively());
+        const CliResult sent =
+            RunCli({"send", model.Store.Root(), "--user", "alice", "--to", "bob,carol", "--subject", "s"}, "secret\nx");
+        QCOMPARE(sent.ExitCode, 5);
+        QVERIFY2(sent.Err.contains(QStringLiteral("did not receive your memo")) &&
+                     sent.Err.contains(QStringLiteral("Bob Jones")) && !sent.Err.contains(QStringLiteral("Carol")),
+                 qPrintable(sent.Err));
+        QCOMPARE(model.Store.List(Dir("carol", "[New Memos]")).size(), 1);
+        QVERIFY(RunCli({"--help"}).Out.contains(QStringLiteral("5 sent, but not every recipient received")));
+    }
+
+    // Names and subjects come from the store: they may neither forge lines nor drive the terminal.
+    void outputFromTheStoreIsEscaped() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.Store.PinClock(QDateTime::currentDateTime());
+        PutMemo(model.Store, "alice", "KvNtO-[New Memos]", "bob-1",
+                ParameterFileBytes({{"Critical", "False"},
+                                    {"Draft", "False"},
+                                    {"From", "bob"},
+                                    {"ReadReceipt", "False"},
+                                    {"Subject", "\x1b]0;owned\x07Hi\nforged\tline\\"},
+                                    {"To", "5,alice,"},
+                                    {"Content", "x"}}),
+                QDateTime::currentDateTime().addDays(-1));
+        const CliResult list = RunCli({"list", model.Store.Root(), "--user", "alice"}, "secret\n");
+        QCOMPARE(list.ExitCode, 0);
+        QCOMPARE(list.Out.count('\n'), 1);
+        QVERIFY2(list.Out.endsWith(QStringLiteral("\t<bob>\t\\x1b]0;owned\\x07Hi\\x0aforged\\x09line\\\\\n")),
+                 qPrintable(list.Out));
+
+        model.Store.MakeDir(QStringLiteral("KvNtO-x\n1000 forged"));
+        const CliResult audit = RunCli({"check-store", model.Store.Root()});
+        QCOMPARE(audit.ExitCode, 1);
+        QCOMPARE(audit.Out.count('\n'), 1);
+        QVERIFY2(audit.Out.startsWith(QStringLiteral("1005 ") + model.Store.Root() +
+                                      QStringLiteral("KvNtO-x\\x0a1000 forged/UserInfo.KVN")),
+                 qPrintable(audit.Out));
     }
 
     void damagedStoreEndsWithTheProgramsMessage() {
@@ -164,12 +215,12 @@ private slots:
             "1005 " + root + Dir("bob", "[New Memos]") + "notes.KVN",
             "1010 " + root + Dir("bob", "[Read Memos]") + "bob-2.KVN",
             "1030 " + root + Dir("carol", "[New Memos]") + "alice-3.KVN",
-            "1010 " + root + "KvNtO-carol/UserInfo.KVN",
         };
         expected.sort();
         // Entries changed a moment ago may still be being written: they are reported with that note.
         const QString note = QStringLiteral(" (changed less than a minute ago: it may still be being written)");
         QVERIFY2(lines.removeAll("1005 " + root + "KvNtO-dave/UserInfo.KVN" + note) == 1, qPrintable(audit.Out));
+        QVERIFY2(lines.removeAll("1010 " + root + "KvNtO-carol/UserInfo.KVN" + note) == 1, qPrintable(audit.Out));
         QVERIFY2(lines.removeAll("1035 " + root + Dir("bob", "[New Memos]") + "bob-1.KVN" + note) == 1,
                  qPrintable(audit.Out));
         QCOMPARE(lines, expected);

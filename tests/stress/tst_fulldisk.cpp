@@ -281,7 +281,9 @@ class tst_fulldisk : public QObject {
                 QCOMPARE(Memos(kRecipients[r], kNewMemosFolder), inboxesBefore[r]);
             return;
         }
-        QVERIFY2(result.ExitCode == 0, qPrintable(QStringLiteral("exit %1: %2").arg(result.ExitCode).arg(result.Err)));
+        // Sent, and every recipient got a copy (0), or some did not and are listed (5).
+        QVERIFY2(result.ExitCode == (result.Listed.isEmpty() ? 0 : 5),
+                 qPrintable(QStringLiteral("exit %1: %2").arg(result.ExitCode).arg(result.Err)));
         QCOMPARE(sentNow, QStringList(result.Out + QStringLiteral(".KVN")));
         // Nothing on standard error but the list, and only recipients in it.
         QCOMPARE(result.Err.isEmpty(), result.Listed.isEmpty());

@@ -1,4 +1,6 @@
-// Two Unix users of one group share a store whose root is group-writable with the set-group-ID bit.
+// Two Unix users of one group share a store whose root is group-writable with the set-group-ID bit:
+// each delivers to the other and reads the account list, and neither can change the other's
+// account file or folders.
 // The test binary runs itself as worker processes under two numeric user IDs (setpriv, as root), so
 // every step goes through the model with the rights of an ordinary member of the group.
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +49,19 @@ struct Member {
 constexpr gid_t kStoreGroup = 64100;
 const Member kMembers[] = {{QStringLiteral("ann"), 64101, 64111}, {QStringLiteral("ben"), 64102, 64112}};
 constexpr mode_t kStoreMode = S_ISGID | S_IRWXU | S_IRWXG;
-constexpr mode_t kFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+
+// What each entry of a member's own comes out as: the group reads the user directory and the
+// account file, delivers into "[New Memos]" (sticky), and has no part in anything else.
+mode_t ExpectedMode(const QString& sPath, bool bDirectory) {
+    const bool inNewMemos = sPath.contains(QStringLiteral("/KvNtO-[New Memos]/"));
+    if (bDirectory && sPath.endsWith(QStringLiteral("/KvNtO-[New Memos]")))
+        return S_ISGID | S_ISVTX | S_IRWXU | S_IWGRP | S_IXGRP;
+    if (bDirectory)
+        return sPath.count(QStringLiteral("/KvNtO-")) == 1 ? S_ISGID | S_IRWXU | S_IRGRP | S_IXGRP : S_ISGID | S_IRWXU;
+    if (sPath.endsWith(QStringLiteral("/UserInfo.KVN")) || inNewMemos)
+        return S_IRUSR | S_IWUSR | S_IRGRP;
+    return S_IRUSR | S_IWUSR;
+}
 
 QString Password(const QString& sUserID) {
     return QStringLiteral("pw-") + sUserID;
@@ -128,6 +143,31 @@ void Receive(clsFolders& folders, const QString& sUserID, const QString& sOtherU
     Expect(memo->DeleteMemoFile(kTrashFolder, 0, QString(), 0).isEmpty(), QStringLiteral("deleting for good"));
 }
 
+// What a member may do to another member's entries with the rights of the group alone: read the
+// account file, and nothing that changes or removes anything.
+void TryToIntrude(const QString& sStore, const QString& sOtherUserID) {
+    const QString other = sStore + QStringLiteral("KvNtO-") + sOtherUserID + '/';
+    auto path = [](const QString& s) { return QFile::encodeName(s); };
+    const int account = ::open(path(other + QStringLiteral("UserInfo.KVN")).constData(), O_RDONLY);
+    Expect(account >= 0, QStringLiteral("reading the other's account file"));
+    ::close(account);
+    auto refused = [](int iResult) { return iResult != 0 && (errno == EACCES || errno == EPERM); };
+    Expect(::open(path(other + QStringLiteral("UserInfo.KVN")).constData(), O_WRONLY) < 0 && errno == EACCES,
+           QStringLiteral("the other's account file is not writable"));
+    const QString mine = sStore + QStringLiteral("KvNtO-") + gsUserID + QStringLiteral("/UserInfo.KVN");
+    Expect(refused(::link(path(mine).constData(), path(other + QStringLiteral("Forged.KVN")).constData())),
+           QStringLiteral("nothing can be put into the other's user directory"));
+    Expect(refused(::unlink(path(other + QStringLiteral("UserInfo.KVN")).constData())),
+           QStringLiteral("the other's account file cannot be removed"));
+    Expect(refused(::rename(path(other + QStringLiteral("KvNtO-[New Memos]")).constData(),
+                            path(other + QStringLiteral("KvNtO-Aside")).constData())),
+           QStringLiteral("the other's \"[New Memos]\" cannot be moved aside"));
+    Expect(refused(::mkdir(path(other + QStringLiteral("KvNtO-[Read Memos]/x")).constData(), 0700)),
+           QStringLiteral("nothing can be put into the other's \"[Read Memos]\""));
+    Expect(::opendir(path(other + QStringLiteral("KvNtO-[Sent Memos]")).constData()) == nullptr,
+           QStringLiteral("the other's \"[Sent Memos]\" cannot be listed"));
+}
+
 int RunWorker(int argc, char* argv[]) {
     if (argc != 6)
         Fail(QStringLiteral("usage: --worker PHASE STORE USERID OTHERUSERID"));
@@ -153,6 +193,20 @@ int RunWorker(int argc, char* argv[]) {
         Send(me, other);
     } else if (phase == QLatin1String("receive")) {
         Receive(SignIn(me, other), me, other);
+    } else if (phase == QLatin1String("intrude")) {
+        TryToIntrude(store, other);
+    } else if (phase == QLatin1String("audit")) {
+        // A member sees no findings, and is told which parts of the other's she could not read.
+        std::vector<StoreFinding> warnings;
+        const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store, &warnings);
+        Expect(findings.empty(), QStringLiteral("check-store as a member finds nothing"));
+        int unreadable = 0;
+        for (const StoreFinding& warning : warnings)
+            unreadable += warning.Path.contains(QStringLiteral("KvNtO-") + other) &&
+                                  warning.Note.contains(QStringLiteral("owner or root sees all"))
+                              ? 1
+                              : 0;
+        Expect(unreadable == 5, QStringLiteral("check-store names the other's five folders as unreadable"));
     } else {
         Fail(QStringLiteral("unknown phase ") + phase);
     }
@@ -227,14 +281,14 @@ private slots:
         msRoot = QFile::decodeName(store) + '/';
 
         // Each creates its account, sends to the other, then reads, trashes and deletes what came.
-        for (const char* phase : {"create", "send", "receive"}) {
+        for (const char* phase : {"create", "send", "receive", "intrude", "audit"}) {
             RunPhase(QLatin1String(phase));
             if (QTest::currentTestFailed())
                 return;
         }
 
         // Every entry belongs to the member whose directory holds it, has the store's group, and
-        // carries the store's bits: directories rwx for owner and group with set-group-ID, files rw.
+        // carries only the bits its use needs.
         int checked = 0;
         QStringList wrong;
         for (const Member& m : kMembers) {
@@ -248,7 +302,8 @@ private slots:
                 struct stat st {};
                 QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
                 ++checked;
-                const mode_t expected = S_ISDIR(st.st_mode) ? kStoreMode : S_ISREG(st.st_mode) ? kFileMode : 0;
+                const mode_t expected =
+                    S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) ? ExpectedMode(path, S_ISDIR(st.st_mode)) : 0;
                 if (st.st_uid != m.Uid || st.st_gid != kStoreGroup || (st.st_mode & 07777) != expected ||
                     expected == 0 || QFileInfo(path).fileName().startsWith('.'))
                     wrong.append(QStringLiteral("%1 (uid %2, gid %3, mode %4)")

@@ -1,0 +1,108 @@
+// The same user signed in on two machines: one copy of the program moves memos between folders and
+// renames a folder, round after round, while the other lists every folder, reads every memo and
+// looks for new ones. What vanishes between a listing and its use was moved by the other copy: it
+// is skipped, and neither copy ever stops.
+#include "StressSupport.h"
+#include "model/clsFolder.h"
+#include "model/clsMemo.h"
+#include "model/clsMemos.h"
+#include "support/ModelFixture.h"
+
+#include <QTest>
+#include <csignal>
+#include <stdexcept>
+
+namespace {
+
+const QString kUser = QStringLiteral("clerk1");
+const QString kBoxNames[] = {QStringLiteral("Box"), QStringLiteral("Crate")};
+
+clsFolders& SignIn() {
+    modClock::Reset();
+    gsUserID = kUser;
+    LoadAccounts({kUser});
+    gobjUser = gobjUsers->Item(kUser);
+    if (!gobjUser)
+        throw std::runtime_error("no account");
+    clsFolders& folders = gobjUser->UsersFolders();
+    folders.SetUpDefaultFolders(kUser);
+    folders.SetUpNonDefaultFolders(kUser);
+    return folders;
+}
+
+// Moves every memo of one folder into another, as the user would one by one.
+void MoveAll(clsFolder& from, clsFolder& to) {
+    from.SetFoldersMemos(nullptr);
+    from.SetNeedRefresh(true);
+    clsMemos& memos = from.RefreshMemos();
+    for (int i = 1; i <= memos.Count(); ++i)
+        memos.Item(i)->DeleteMemoFile(from.Name(), from.OrderNo(), to.Name(), to.OrderNo());
+}
+
+void RunMover(int iRounds) {
+    clsFolders& folders = SignIn();
+    clsFolder* inbox = folders.Item(kNewMemosFolder);
+    for (int round = 0; round < iRounds; ++round) {
+        clsFolder* box = folders.Item(kBoxNames[round % 2]);
+        if (!box)
+            throw std::runtime_error("the own folder went missing");
+        MoveAll(*inbox, *box);
+        MoveAll(*box, *inbox);
+        folders.RenameFolder(box->Name(), kBoxNames[(round + 1) % 2], 0);
+    }
+}
+
+// Lists and reads everything, over and over, until stopped; returns through its exit status only.
+void RunLister() {
+    SignIn();
+    for (;;) {
+        gobjUser = nullptr;
+        clsFolders& folders = SignIn();
+        for (int i = 1; i <= folders.Count(); ++i) {
+            clsMemos& memos = folders.Item(i)->RefreshMemos();
+            for (int m = 1; m <= memos.Count(); ++m)
+                memos.Item(m)->Content();
+        }
+        folders.Item(kNewMemosFolder)->CheckForNewMessages();
+    }
+}
+
+} // namespace
+
+class tst_SameUser : public QObject {
+    Q_OBJECT
+private slots:
+    void twoCopiesOfOneUserNeverStop() {
+        const int rounds = StressSize("KV_ROUNDS", 300);
+        const int memos = 6;
+        ModelFixture model(kUser);
+        model.Store.PinClock(QDateTime::currentDateTime());
+        clsFolders& folders = model.SetUpCurrentUser();
+        folders.Add(kBoxNames[0], 1, 1)->Create(kUser);
+        for (int i = 0; i < memos; ++i)
+            model.Store.WriteMemo(kUser, kNewMemosFolder, QStringLiteral("memo %1").arg(i), kUser,
+                                  QStringLiteral("6,clerk1,"));
+
+        const pid_t lister = StartChild(RunLister);
+        const pid_t mover = StartChild([=] { RunMover(rounds); });
+        const int moverStatus = WaitForChild(mover);
+        ::kill(lister, SIGKILL);
+        const int listerStatus = WaitForChild(lister);
+
+        // The lister runs until it is ended: anything else means it stopped on its own.
+        const int stops = (moverStatus != kChildOk ? 1 : 0) + (listerStatus != 128 + SIGKILL ? 1 : 0);
+        QStringList held;
+        for (const QString& folder : {QStringLiteral("KvNtO-[New Memos]"),
+                                      QStringLiteral("KvNtO-") + QStringLiteral("1-") + kBoxNames[rounds % 2]})
+            held << MemoNames(model.Store, kUser, folder);
+        Figure("same user twice: %d rounds of moving %d memos there and back and renaming a folder while another "
+               "copy lists and reads; %d stops; %lld memos held afterwards",
+               rounds, memos, stops, static_cast<long long>(held.size()));
+        QCOMPARE(moverStatus, int(kChildOk));
+        QCOMPARE(listerStatus, 128 + SIGKILL);
+        QCOMPARE(held.size(), memos);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SameUser)
+#include "tst_sameuser.moc"
