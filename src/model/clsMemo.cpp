@@ -9,6 +9,7 @@
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
+#include "store/StoreFiles.h"
 #include "store/clsData.h"
 
 namespace {
@@ -147,6 +148,8 @@ QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, con
 }
 
 void clsMemo::DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo) {
-    clsData().DeleteFileWithoutTrash(gsUserID, sFolderName, msFileName, lOrderNo);
+    // The same user's program elsewhere may have moved or deleted the file already: gone is gone.
+    if (modStoreFiles::Exists(clsData::MemoFilePath(gsUserID, sFolderName, lOrderNo, msFileName)))
+        clsData().DeleteFileWithoutTrash(gsUserID, sFolderName, msFileName, lOrderNo);
     mobjFolder = nullptr;
 }

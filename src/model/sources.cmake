@@ -13,4 +13,5 @@ target_sources(kvcore PRIVATE
     model/clsUser.cpp
     model/clsUsers.cpp
     model/modDelivery.cpp
+    model/modReadReceipt.cpp
 )

@@ -240,6 +240,7 @@ void frmMain::SetUpForm() {
 
     pobjRaiseMemoEvents = new clsRaiseMemoEvents(this);
     ConnectHub();
+    ConnectMemoCommands();
     EmptyTrash();
     KelvanoteTimer->start();
 }

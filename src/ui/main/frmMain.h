@@ -53,6 +53,11 @@ public:
     void DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
                         const QString& sFolderName);
 
+    // Opens the compose window: on the draft of the current row, as a reply or forward of
+    // objMemoToBeBasedUpon, or for a new memo.
+    void BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBeBasedUpon, bool bReplyToSender,
+                              bool bReplyToAll, bool bForward);
+
     // Timers; public so that a run of minutes can be played without waiting for them.
     void KelvanoteTimer_Timer();
     void RefreshUsersTimer_Timer();
@@ -105,6 +110,27 @@ private:
     void lvMemos_DblClick();
     void lvMemos_KeyUp();
     void lvMemos_ColumnClick(int iColumnIndex);
+
+    // Memo commands and opening memos (frmMainMemoCommands.cpp, frmMainOpenMemo.cpp).
+    void ConnectMemoCommands();
+    void cmdNewMemo_Click();
+    void cmdReplyToSender_Click();
+    void cmdReplyToAll_Click();
+    void cmdForwardMemo_Click();
+    void cmdMoveMemo_Click();
+    void cmdPrintMemo_Click();
+    void cmdShowAllUsers_Click();
+    void cmdChangeUserProfile_Click();
+    void cmdOpenMemo_Click();
+    void FindOutWhereMemoToReside();
+    void CheckIfNewMemo();
+    // The row after (iDirection 1) or before (-1) the memo shown, among the rows the list holds now.
+    QTreeWidgetItem* NeighbourRow(int iDirection) const;
+    void GoToNeighbour(int iDirection);
+    void pobjRaiseMemoEvents_GoToNextMemo();
+    void pobjRaiseMemoEvents_GoToPreviousMemo();
+    void pobjRaiseMemoEvents_DeleteMemo();
+    void pobjRaiseMemoEvents_MoveMemo();
 
     // Polling and the hub.
     void ConnectHub();

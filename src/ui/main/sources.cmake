@@ -4,7 +4,9 @@ target_sources(kvgui PRIVATE
     ui/main/MainWindowRules.cpp
     ui/main/frmMain.cpp
     ui/main/frmMainFolders.cpp
+    ui/main/frmMainMemoCommands.cpp
     ui/main/frmMainMemoList.cpp
+    ui/main/frmMainOpenMemo.cpp
     ui/main/frmMainOptions.cpp
     ui/main/frmMainPolling.cpp
 )

@@ -1,0 +1,148 @@
+// The buttons that act on memos and on the user's account: new memo, replies and forward, move,
+// print, all users and the user's profile.
+#include "ui/main/frmMain.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsFolders.h"
+#include "model/clsMemos.h"
+#include "model/clsRaiseMemoEvents.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "startup/StartupGlobals.h"
+#include "ui/dialogs/frmErrorMessage.h"
+#include "ui/dialogs/frmSelectMoveToFolder.h"
+#include "ui/dialogs/frmShowUsers.h"
+#include "ui/dialogs/modListView.h"
+#include "ui/memo/frmNewMessage.h"
+#include "ui/memo/frmStatusMessage.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+void frmMain::ConnectMemoCommands() {
+    connect(cmdNewMemo, &QPushButton::clicked, this, &frmMain::cmdNewMemo_Click);
+    connect(cmdOpenMemo, &QPushButton::clicked, this, &frmMain::cmdOpenMemo_Click);
+    connect(cmdReplyToSender, &QPushButton::clicked, this, &frmMain::cmdReplyToSender_Click);
+    connect(cmdReplyToAll, &QPushButton::clicked, this, &frmMain::cmdReplyToAll_Click);
+    connect(cmdForwardMemo, &QPushButton::clicked, this, &frmMain::cmdForwardMemo_Click);
+    connect(cmdMoveMemo, &QPushButton::clicked, this, &frmMain::cmdMoveMemo_Click);
+    connect(cmdPrintMemo, &QPushButton::clicked, this, &frmMain::cmdPrintMemo_Click);
+    connect(cmdShowAllUsers, &QPushButton::clicked, this, &frmMain::cmdShowAllUsers_Click);
+    connect(cmdChangeUserProfile, &QPushButton::clicked, this, &frmMain::cmdChangeUserProfile_Click);
+    connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::GoToNextMemo, this, &frmMain::pobjRaiseMemoEvents_GoToNextMemo);
+    connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::GoToPreviousMemo, this,
+            &frmMain::pobjRaiseMemoEvents_GoToPreviousMemo);
+    connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::DeleteMemo, this, &frmMain::pobjRaiseMemoEvents_DeleteMemo);
+    connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::MoveMemo, this, &frmMain::pobjRaiseMemoEvents_MoveMemo);
+}
+
+void frmMain::BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBeBasedUpon, bool bReplyToSender,
+                                   bool bReplyToAll, bool bForward) {
+    frmNewMessage window(this);
+    QTreeWidgetItem* row = lvMemos->currentItem() ? lvMemos->currentItem() : SelectedMemoRow();
+    window.SetUpForm(bEditSelectedDraft ? MemoOfRow(row) : nullptr);
+    window.mEventsObj = pobjRaiseMemoEvents;
+    // The memo replied to is read here, before the window runs: it may leave its folder meanwhile.
+    if (objMemoToBeBasedUpon)
+        window.SetUpReplyForward(*objMemoToBeBasedUpon, bReplyToSender, bReplyToAll, bForward);
+    window.exec();
+    window.mEventsObj = nullptr;
+}
+
+void frmMain::cmdNewMemo_Click() {
+    glIdleMinutes = 0;
+    BringUpNewMemoScreen(false, nullptr, false, false, false);
+    RefreshControls();
+}
+
+void frmMain::cmdReplyToSender_Click() {
+    glIdleMinutes = 0;
+    if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
+        BringUpNewMemoScreen(false, memo, true, false, false);
+    RefreshControls();
+}
+
+void frmMain::cmdReplyToAll_Click() {
+    glIdleMinutes = 0;
+    if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
+        BringUpNewMemoScreen(false, memo, false, true, false);
+    RefreshControls();
+}
+
+void frmMain::cmdForwardMemo_Click() {
+    glIdleMinutes = 0;
+    if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
+        BringUpNewMemoScreen(false, memo, false, false, true);
+    RefreshControls();
+}
+
+void frmMain::cmdMoveMemo_Click() {
+    glIdleMinutes = 0;
+    const qint32 selected = GetSelMemoSount();
+    if (selected == 0)
+        return;
+    const int position = selected == 1 ? lvMemos->indexOfTopLevelItem(SelectedMemoRow()) + 1 : 0;
+    const QString destination = modCommon::GetMoveToFolder(selected == 1, gsCurrentFolder);
+    if (destination.isEmpty()) {
+        RefreshControls();
+        return;
+    }
+    clsInfoMessage skipped;
+    bool noMore = false;
+    for (QTreeWidgetItem* row = FindFirstSelMemo(noMore); !noMore; row = FindNextSelMemo(noMore)) {
+        const clsMemo* memo = MemoOfRow(row);
+        if (memo && memo->Draft()) {
+            skipped.AddItem(row->text(2));
+            continue;
+        }
+        QString toFolder = destination;
+        QString fileName;
+        DeleteMemoItem(row, toFolder, fileName, QString());
+        // The row has left the list; the one that moved up into its place is next.
+        --mlSelIndex;
+    }
+    if (skipped.Count() > 0)
+        skipped.DisplayMessage(QStringLiteral("The following memos were not moved as they are draft memos:"));
+    if (selected == 1 && lvMemos->topLevelItemCount() > 0)
+        SelectMemoRow(std::min(position, lvMemos->topLevelItemCount()));
+    RefreshControls();
+}
+
+void frmMain::cmdPrintMemo_Click() {
+    glIdleMinutes = 0;
+    frmStatusMessage printing(this);
+    bool noMore = false;
+    for (QTreeWidgetItem* row = FindFirstSelMemo(noMore); !noMore; row = FindNextSelMemo(noMore)) {
+        if (clsMemo* memo = MemoOfRow(row))
+            printing.AddPrintJob(memo->Subject(), memo->Content(), memo->Critical(), memo->FromExpanded(),
+                                 memo->ToUsersExpanded(), memo->MemoDate());
+    }
+    printing.exec();
+    RefreshControls();
+}
+
+void frmMain::cmdShowAllUsers_Click() {
+    glIdleMinutes = 0;
+    frmShowUsers window(this);
+    window.SetUpForm();
+    window.exec();
+}
+
+void frmMain::cmdChangeUserProfile_Click() {
+    glIdleMinutes = 0;
+    gobjUser->AllowUserToEnterInfo(false);
+    // The account is read again whether the dialog was confirmed or not; it keeps its folders.
+    const QString userID = gobjUser->UserID();
+    std::unique_ptr<clsFolders> folders = gobjUser->TakeUsersFolders();
+    std::unique_ptr<clsUser> before = gobjUsers->Remove(userID);
+    clsUser* reread = gobjUsers->Add(userID);
+    if (!reread)
+        reread = gobjUsers->AddUserToCollection(std::move(before), userID);
+    reread->SetUsersFolders(std::move(folders));
+    gobjUser = reread;
+    gobjFolders = &gobjUser->UsersFolders();
+    UpdateMainFormCaption();
+    RefreshMemosWithNewNames();
+    RefreshControls();
+}

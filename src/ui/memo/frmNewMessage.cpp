@@ -1,0 +1,341 @@
+#include "ui/memo/frmNewMessage.h"
+
+#include "common/TextRules.h"
+#include "model/ModelGlobals.h"
+#include "model/RecipientsList.h"
+#include "model/clsFolder.h"
+#include "model/clsMemo.h"
+#include "model/clsRaiseMemoEvents.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "model/modDelivery.h"
+#include "startup/Settings.h"
+#include "startup/clsUserInterface.h"
+#include "store/StoreContext.h"
+#include "ui/dialogs/frmErrorMessage.h"
+#include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/modHelp.h"
+#include "ui/dialogs/modWindows.h"
+#include "ui/memo/frmStatusMessage.h"
+#include "ui/memo/modMemoWindows.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using modMemoWindows::PlaceTwips;
+
+namespace {
+
+void SetPointSize(QWidget* control, int iPointSize) {
+    QFont font = control->font();
+    font.setPointSize(iPointSize);
+    control->setFont(font);
+}
+
+// What a memo's text may hold: anything the store can keep, empty included.
+clsTextRules MemoTextRules() {
+    return clsTextRules{.sTextboxName = QStringLiteral("Memo"),
+                        .iMaxCharacters = frmNewMessage::kMaxContentCharacters,
+                        .bAllowEmptyString = true,
+                        .bAllowCharaceters = true,
+                        .bAllowNumbers = true,
+                        .bAllowBothTypesOfBrackets = true,
+                        .bAllowHyphens = true,
+                        .bAllowUnderscores = true,
+                        .bAllowSpaces = true,
+                        .bAllowApostrophees = true,
+                        .bAllowAmpersands = true,
+                        .bAllowOther = true};
+}
+
+} // namespace
+
+frmNewMessage::frmNewMessage(QWidget* parent)
+    : QDialog(parent), cmdSendMemo(modWindows::Button(this, QStringLiteral("cmdSendMemo"), tr("&Send"))),
+      cmdSaveMemo(modWindows::Button(this, QStringLiteral("cmdSaveMemo"), tr("Sa&ve Memo To Draft Folder"))),
+      cmdPrintMemo(modWindows::Button(this, QStringLiteral("cmdPrintMemo"), tr("&Print Memo"))),
+      cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))),
+      cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
+      chkReadReceipt(new QCheckBox(tr("&Read Receipt"), this)), chkCritical(new QCheckBox(tr("Cr&itical"), this)),
+      lblTo(new QLabel(tr("To"), this)), lstTo(new QListWidget(this)), lblSubject(new QLabel(tr("Subject"), this)),
+      txtSubject(new QLineEdit(this)), txtMemo(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("frmNewMessage"));
+    setWindowTitle(modWindows::Caption(QStringLiteral("New Memo")));
+    // Resizable and maximizable, never minimized: it is modal over the main window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    chkReadReceipt->setObjectName(QStringLiteral("chkReadReceipt"));
+    chkCritical->setObjectName(QStringLiteral("chkCritical"));
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    lstTo->setObjectName(QStringLiteral("lstTo"));
+    lstTo->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lblSubject->setObjectName(QStringLiteral("lblSubject"));
+    txtSubject->setObjectName(QStringLiteral("txtSubject"));
+    // No length limit on the box: a too long subject (a prefix put before a long one) is refused
+    // with a message when the memo is sent or saved, never cut silently.
+    txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblTo->setBuddy(lstTo);
+    lblSubject->setBuddy(txtSubject);
+
+    PlaceTwips(cmdSendMemo, 120, 120, 1100, 400);
+    PlaceTwips(cmdSaveMemo, 1340, 120, 2700, 400);
+    PlaceTwips(cmdPrintMemo, 4160, 120, 1400, 400);
+    PlaceTwips(cmdHelp, 5680, 120, 1000, 400);
+    PlaceTwips(cmdCancel, 6800, 120, 1100, 400);
+    PlaceTwips(chkReadReceipt, 120, 640, 1800, 300);
+    PlaceTwips(chkCritical, 2040, 640, 1500, 300);
+    PlaceTwips(lblSubject, 2895, 1260, 800, 255);
+    PlaceTwips(txtSubject, 3735, 1200, 6495 - 840, 345);
+    PlaceTwips(lblTo, 120, 1260, 2655, 255);
+    PlaceTwips(lstTo, 120, 1515, 2655, 4140);
+    PlaceTwips(txtMemo, 2895, 1680, 6495, 3975);
+    setTabOrder(lstTo, txtSubject);
+    setTabOrder(txtSubject, txtMemo);
+    setTabOrder(txtMemo, cmdSendMemo);
+
+    connect(cmdSendMemo, &QPushButton::clicked, this, &frmNewMessage::cmdSendMemo_Click);
+    connect(cmdSaveMemo, &QPushButton::clicked, this, &frmNewMessage::cmdSaveMemo_Click);
+    connect(cmdPrintMemo, &QPushButton::clicked, this, &frmNewMessage::cmdPrintMemo_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmNewMessage::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmNewMessage::cmdHelp_Click);
+    // Enter in the subject goes on to the text; it never sends.
+    connect(txtSubject, &QLineEdit::returnPressed, txtMemo, [this] { txtMemo->setFocus(); });
+    new modWindows::clsKeyPreview(this, [this](QKeyEvent* event) { return PreviewKey(event); });
+}
+
+frmNewMessage::~frmNewMessage() = default;
+
+bool frmNewMessage::PreviewKey(QKeyEvent* event) {
+    // What has been typed is never lost by a key: Esc does not close this window, and Enter cannot
+    // press a button since none is a default button.
+    if (event->key() == Qt::Key_Escape)
+        return true;
+    if (event->key() == Qt::Key_F1) {
+        if (event->type() == QEvent::KeyRelease)
+            cmdHelp_Click();
+        return true;
+    }
+    return false;
+}
+
+void frmNewMessage::SetUpForm(clsMemo* objSelectedMemo) {
+    SetPointSize(lstTo, giUserFont);
+    SetPointSize(txtSubject, giSubjectFont);
+    SetPointSize(txtMemo, giMessageMemoFont);
+    modCommon::FillUpToList(lstTo);
+    modCommon::SetMessageFormSize(this);
+    if (objSelectedMemo) {
+        mobjSelectedMemo = clsMemoReference{gobjFolder ? gobjFolder->Name() : QString(), objSelectedMemo->FileName()};
+        mlStoredFolderOrderNo = gobjFolder ? gobjFolder->OrderNo() : 0;
+        txtMemo->setPlainText(modText::ToDisplayLineBreaks(objSelectedMemo->Content()));
+        txtSubject->setText(objSelectedMemo->Subject());
+        chkCritical->setChecked(objSelectedMemo->Critical());
+        chkReadReceipt->setChecked(objSelectedMemo->ReadReceipt());
+        for (QString userID = objSelectedMemo->GetFirstUserID(); !userID.isEmpty();
+             userID = objSelectedMemo->GetNextUserID())
+            modCommon::UpdateToList(lstTo, userID);
+    }
+    modCommon::ChangePointerToDefault();
+}
+
+void frmNewMessage::SetUpReplyForward(clsMemo& objMemoToBeBasedUpon, bool /*bReplyToSender*/, bool bReplyToAll,
+                                      bool bForward) {
+    clsMemo& earlier = objMemoToBeBasedUpon;
+    if (earlier.Critical())
+        chkCritical->setChecked(true);
+    const QString prefix = bForward ? QStringLiteral("FW: ") : QStringLiteral("RE: ");
+    txtSubject->setText(earlier.Subject().startsWith(prefix) ? earlier.Subject() : prefix + earlier.Subject());
+    // The quoted memo is stored text: its date is written in English, whatever the user's language.
+    const QStringList quoted{QString(),
+                             QString(),
+                             kQuoteRule,
+                             QStringLiteral("SENT BY:  ") + earlier.FromExpanded(),
+                             QStringLiteral("DATE SENT:  ") + modMemoWindows::LongMemoDate(earlier.MemoDate(), true),
+                             QStringLiteral("TO:  ") + earlier.ToUsersExpanded(),
+                             QStringLiteral("SUBJECT:  ") + earlier.Subject(),
+                             QString(),
+                             modText::ToDisplayLineBreaks(earlier.Content())};
+    txtMemo->setPlainText(quoted.join('\n'));
+    if (!bForward)
+        modCommon::UpdateToList(lstTo, earlier.From());
+    if (bReplyToAll) {
+        for (QString userID = earlier.GetFirstUserID(); !userID.isEmpty(); userID = earlier.GetNextUserID())
+            if (userID.toUpper() != gsUserID.toUpper())
+                modCommon::UpdateToList(lstTo, userID);
+    }
+}
+
+void frmNewMessage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!mbActivated) {
+        mbActivated = true;
+        // A reply, a forward or a draft has its subject: the user goes on with the text.
+        if (!txtSubject->text().isEmpty()) {
+            txtMemo->setFocus();
+            txtMemo->moveCursor(QTextCursor::Start);
+        }
+    }
+}
+
+void frmNewMessage::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    modMemoWindows::ResizeControls(modMemoWindows::MemoWindowKind::Compose, this, lstTo, txtSubject, txtMemo);
+}
+
+void frmNewMessage::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    modCommon::UpdateMessageFormSizeParameters(this);
+}
+
+QString frmNewMessage::StoredMemoText() const {
+    QString text = txtMemo->document()->toRawText();
+    // Paragraphs and the line breaks of Shift+Enter are both line breaks of the memo.
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = '\n';
+    return modText::ToStoredLineBreaks(text);
+}
+
+bool frmNewMessage::ValidateSubject() {
+    return modCommon::ValidateTextBox(txtSubject, modCommon::SubjectRules());
+}
+
+bool frmNewMessage::ValidateMemoText(QString& sStoredText) {
+    sStoredText = StoredMemoText();
+    QString refusal;
+    // The limit counts the text as stored, with two characters for each line break.
+    if (sStoredText.size() > kMaxContentCharacters)
+        refusal = QStringLiteral("You have entered too many characters for the Memo as it is limited to %1 characters "
+                                 "and you have entered %2 characters - Please re-enter the Memo")
+                      .arg(kMaxContentCharacters)
+                      .arg(sStoredText.size());
+    else
+        refusal = modCommon::TextRefusal(sStoredText, MemoTextRules());
+    if (refusal.isEmpty())
+        return true;
+    modCommon::ShowInfoMessage(refusal);
+    txtMemo->setFocus();
+    return false;
+}
+
+void frmNewMessage::SendSave(bool bSaveAsDraft) {
+    if (!ValidateSubject())
+        return;
+    QString content;
+    if (!ValidateMemoText(content))
+        return;
+    // Each row names its account by user ID, so the memo goes to exactly the accounts ticked.
+    const QStringList userIDs = modMemoWindows::SelectedUserIDs(lstTo);
+    QString toUsers;
+    for (const QString& userID : userIDs)
+        toUsers += modCommon::CreateUserStringFromUserID(userID);
+    if (toUsers.isEmpty() && !bSaveAsDraft) {
+        modCommon::ShowInfoMessage(QStringLiteral("No users have been selected to send the memo to - please select one "
+                                                  "or more users from the \"To\" list"));
+        repaint();
+        return;
+    }
+    modCommon::ChangePointerToHourglass();
+
+    clsMemo memo;
+    memo.SetContent(content);
+    memo.SetCritical(chkCritical->isChecked());
+    memo.SetDraft(bSaveAsDraft);
+    memo.SetFrom(gsUserID);
+    memo.SetReadReceipt(chkReadReceipt->isChecked());
+    memo.SetSubject(txtSubject->text());
+    memo.SetToUsers(toUsers);
+
+    // The new file is written first: should that fail, the draft it replaces is still there.
+    QStringList failedNames;
+    QStringList ownCopies;
+    if (bSaveAsDraft) {
+        memo.SaveMemo(QString(), QString());
+    } else {
+        QList<const clsUser*> recipients;
+        QStringList vanished;
+        for (const QString& userID : userIDs) {
+            if (const clsUser* user = gobjUsers ? gobjUsers->Item(userID) : nullptr)
+                recipients << user;
+            else
+                vanished << modMemoWindows::RowName(lstTo, userID);
+        }
+        const modDelivery::DeliveryResult result = modDelivery::SendMemo(memo, recipients);
+        failedNames = result.FailedFullNames + vanished;
+        for (const auto& [user, fileName] : result.CopyFileNames)
+            if (user->UserID() == gsUserID)
+                ownCopies << fileName;
+    }
+
+    // A draft already gone may have left its name free for the file just written; that one stays.
+    const bool bReplacedByItself = bSaveAsDraft && mobjSelectedMemo.sFolderName == kDraftMemosFolder &&
+                                   mobjSelectedMemo.sFileName == memo.FileName();
+    if (!mobjSelectedMemo.IsNone()) {
+        if (!bReplacedByItself) {
+            clsMemo oldDraft;
+            oldDraft.SetFileName(mobjSelectedMemo.sFileName);
+            oldDraft.DeleteMemoFileWithoutSendingToTrash(mobjSelectedMemo.sFolderName, mlStoredFolderOrderNo);
+        }
+        if (mEventsObj)
+            mEventsObj->RaiseMemoDeletedEvent(mobjSelectedMemo.sFileName, mobjSelectedMemo.sFolderName);
+    }
+    // The events go before any message, so a timer tick while the message is shown finds the new
+    // memos already in their folders.
+    if (mEventsObj) {
+        mEventsObj->RaiseMemoAddedEvent(&memo, bSaveAsDraft ? kDraftMemosFolder : kSentMemosFolder, false);
+        for (const QString& fileName : ownCopies) {
+            clsMemo ownCopy = memo;
+            ownCopy.SetFileName(fileName);
+            mEventsObj->RaiseMemoAddedEvent(&ownCopy, kNewMemosFolder, false);
+        }
+    }
+    // A later Save or Send of this window replaces what it has just saved.
+    mobjSelectedMemo = clsMemoReference{kDraftMemosFolder, memo.FileName()};
+    mlStoredFolderOrderNo = 0;
+    modCommon::ChangePointerToDefault();
+
+    if (!failedNames.isEmpty()) {
+        clsInfoMessage list;
+        for (const QString& name : failedNames)
+            list.AddItem(name);
+        list.DisplayMessage(QStringLiteral("The following user accounts did not receive your memo as either the disk "
+                                           "was full or they do not exist anymore:"));
+        repaint();
+    }
+    if (bSaveAsDraft)
+        modCommon::ShowInfoMessage(QStringLiteral("This memo has been saved to the [Draft Memos] folder"));
+    else
+        accept();
+}
+
+void frmNewMessage::cmdSendMemo_Click() {
+    SendSave(false);
+}
+
+void frmNewMessage::cmdSaveMemo_Click() {
+    SendSave(true);
+}
+
+void frmNewMessage::cmdPrintMemo_Click() {
+    frmStatusMessage printing(this);
+    printing.AddPrintJob(txtSubject->text(), StoredMemoText(), chkCritical->isChecked(),
+                         gobjUser ? gobjUser->FullName() : gsUserID,
+                         modMemoWindows::SelectedNames(lstTo).join(QStringLiteral(", ")), QString());
+    printing.exec();
+    repaint();
+}
+
+void frmNewMessage::cmdCancel_Click() {
+    reject();
+}
+
+void frmNewMessage::cmdHelp_Click() {
+    modCommon::ShowHelp(QStringLiteral("HelpNew.HTM"));
+}

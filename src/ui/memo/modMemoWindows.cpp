@@ -1,0 +1,186 @@
+#include "ui/memo/modMemoWindows.h"
+
+#include "model/ModelGlobals.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "store/DateText.h"
+#include "ui/dialogs/modWindows.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QLocale>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+using modWindows::PixelsToTwips;
+using modWindows::TwipsToPixels;
+
+namespace {
+
+modMemoWindows::Geometry gGeometry;
+
+constexpr qint32 kFirstWidth = 9600;
+constexpr qint32 kFirstHeight = 6270;
+
+qint32 Twips(double dPixels) {
+    return static_cast<qint32>(std::lround(PixelsToTwips(dPixels)));
+}
+
+QRect ScreenArea(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Sets the window's place (its frame's top left corner) and the size of what it holds, in twips.
+void PlaceWindow(QWidget* window, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight) {
+    window->move(TwipsToPixels(lLeft), TwipsToPixels(lTop));
+    window->resize(TwipsToPixels(lWidth), TwipsToPixels(lHeight));
+}
+
+} // namespace
+
+namespace modCommon {
+
+qint32 CheckBelowMin(qint32 lValue, qint32 lMin) {
+    return lValue < lMin ? lMin : lValue;
+}
+
+void SetMessageFormSize(QWidget* window) {
+    modMemoWindows::Geometry& g = gGeometry;
+    if (!g.bKnown) {
+        // The first memo window of the run opens at its default size in the middle of the screen.
+        const QRect area = ScreenArea(window);
+        g.bKnown = true;
+        g.bSuppress = true;
+        g.lWidth = kFirstWidth;
+        g.lHeight = kFirstHeight;
+        g.lTop = Twips(area.y()) + (Twips(area.height()) - kFirstHeight) / 2;
+        g.lLeft = Twips(area.x()) + (Twips(area.width()) - kFirstWidth) / 2;
+        PlaceWindow(window, g.lLeft, g.lTop, g.lWidth, g.lHeight);
+        g.bSuppress = false;
+        UpdateMessageFormSizeParameters(window);
+    } else if (g.bMaximized) {
+        // Restoring the window later brings back the last normal place and size.
+        g.bSuppress = true;
+        PlaceWindow(window, g.lLeft, g.lTop, g.lWidth, g.lHeight);
+        g.bSuppress = false;
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    } else {
+        g.bSuppress = true;
+        PlaceWindow(window, g.lLeft, g.lTop, g.lWidth, g.lHeight);
+        g.bSuppress = false;
+        UpdateMessageFormSizeParameters(window);
+    }
+}
+
+void UpdateMessageFormSizeParameters(QWidget* window) {
+    modMemoWindows::Geometry& g = gGeometry;
+    if (g.bSuppress)
+        return;
+    g.bKnown = true;
+    if (window->isMaximized()) {
+        g.bMaximized = true;
+        return;
+    }
+    // A window hidden or minimized has no place worth remembering.
+    if (window->isMinimized())
+        return;
+    g.bMaximized = false;
+    g.lTop = Twips(window->pos().y());
+    g.lLeft = Twips(window->pos().x());
+    g.lHeight = Twips(window->height());
+    g.lWidth = Twips(window->width());
+}
+
+void FillUpToList(QListWidget* lst) {
+    if (!gobjUsers)
+        return;
+    for (int i = 1; i <= gobjUsers->Count(); ++i) {
+        const clsUser* user = gobjUsers->Item(i);
+        auto* row = new QListWidgetItem(user->FullName(), lst);
+        row->setData(Qt::UserRole, user->UserID());
+    }
+}
+
+void UpdateToList(QListWidget* lst, const QString& sUserID) {
+    const QString wanted = sUserID.toUpper();
+    for (int i = 0; i < lst->count(); ++i) {
+        QListWidgetItem* row = lst->item(i);
+        if (row->data(Qt::UserRole).toString().toUpper() == wanted) {
+            row->setSelected(true);
+            return;
+        }
+    }
+}
+
+} // namespace modCommon
+
+namespace modMemoWindows {
+
+ControlSizes MemoControlSizes(MemoWindowKind eKind, qint32 lHeight, qint32 lWidth, qint32 lTxtMemoWidth,
+                              qint32 lTxtSubjectWidth) {
+    using modCommon::CheckBelowMin;
+    ControlSizes sizes;
+    sizes.lstToHeight = CheckBelowMin(lHeight - 2130, 3140);
+    sizes.txtMemoWidth = CheckBelowMin(lWidth - 3135, 6495);
+    sizes.txtSubjectWidth = sizes.txtMemoWidth - (lTxtMemoWidth - lTxtSubjectWidth);
+    sizes.txtMemoHeight =
+        eKind == MemoWindowKind::Compose ? CheckBelowMin(lHeight - 2295, 2900) : CheckBelowMin(lHeight - 2775, 2420);
+    return sizes;
+}
+
+void ResizeControls(MemoWindowKind eKind, QWidget* window, QWidget* lstTo, QWidget* txtSubject, QWidget* txtMemo) {
+    const QRect outer = window->frameGeometry();
+    const ControlSizes sizes = MemoControlSizes(eKind, Twips(outer.height()), Twips(outer.width()),
+                                                Twips(txtMemo->width()), Twips(txtSubject->width()));
+    lstTo->resize(lstTo->width(), TwipsToPixels(sizes.lstToHeight));
+    txtSubject->resize(TwipsToPixels(sizes.txtSubjectWidth), txtSubject->height());
+    txtMemo->resize(TwipsToPixels(sizes.txtMemoWidth), TwipsToPixels(sizes.txtMemoHeight));
+    modCommon::UpdateMessageFormSizeParameters(window);
+}
+
+QString LongMemoDate(const QString& sMemoDate, bool bEnglish) {
+    const QDateTime date = modDateText::ParseDateText(sMemoDate);
+    if (!date.isValid())
+        return QString();
+    const QLocale locale = bEnglish ? QLocale::c() : QLocale::system();
+    return locale.toString(date, QStringLiteral("dddd d MMMM yyyy h:mm AP"));
+}
+
+void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight) {
+    control->setGeometry(TwipsToPixels(lLeft), TwipsToPixels(lTop), TwipsToPixels(lWidth), TwipsToPixels(lHeight));
+}
+
+const Geometry& RememberedGeometry() {
+    return gGeometry;
+}
+
+void ResetState() {
+    gGeometry = Geometry();
+}
+
+QStringList SelectedUserIDs(const QListWidget* lst) {
+    QStringList userIDs;
+    for (int i = 0; i < lst->count(); ++i)
+        if (lst->item(i)->isSelected())
+            userIDs << lst->item(i)->data(Qt::UserRole).toString();
+    return userIDs;
+}
+
+QStringList SelectedNames(const QListWidget* lst) {
+    QStringList names;
+    for (int i = 0; i < lst->count(); ++i)
+        if (lst->item(i)->isSelected())
+            names << lst->item(i)->text();
+    return names;
+}
+
+QString RowName(const QListWidget* lst, const QString& sUserID) {
+    for (int i = 0; i < lst->count(); ++i)
+        if (lst->item(i)->data(Qt::UserRole).toString() == sUserID)
+            return lst->item(i)->text();
+    return QString();
+}
+
+} // namespace modMemoWindows

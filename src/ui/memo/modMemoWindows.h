@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QWidget;
+
+// What the compose window and the viewer share: one remembered window geometry for the whole run,
+// the rule by which their controls follow the window's size, and the list of recipients.
+namespace modCommon {
+
+// Places and sizes a memo window where the last memo window was left (or maximized).
+void SetMessageFormSize(QWidget* window);
+// Records the memo window's geometry, unless SetMessageFormSize is changing it right now.
+void UpdateMessageFormSizeParameters(QWidget* window);
+qint32 CheckBelowMin(qint32 lValue, qint32 lMin);
+
+// One row per account, full name shown, in the order of gobjUsers; each row carries its user ID, so
+// a reload of the accounts while a window is open cannot shift a row onto another account.
+void FillUpToList(QListWidget* lst);
+// Selects the row of sUserID (letter case ignored); other selected rows stay selected.
+void UpdateToList(QListWidget* lst, const QString& sUserID);
+
+} // namespace modCommon
+
+namespace modMemoWindows {
+
+enum class MemoWindowKind { Compose, Viewer };
+
+// The sizes, in twips, that the resizable controls take for a window of outer height lHeight and
+// width lWidth; the positions of the controls never change.
+struct ControlSizes {
+    qint32 lstToHeight = 0;
+    qint32 txtSubjectWidth = 0;
+    qint32 txtMemoWidth = 0;
+    qint32 txtMemoHeight = 0;
+};
+// lTxtMemoWidth and lTxtSubjectWidth are the widths before the change: the subject box keeps its
+// distance from the right edge of the memo box.
+ControlSizes MemoControlSizes(MemoWindowKind eKind, qint32 lHeight, qint32 lWidth, qint32 lTxtMemoWidth,
+                              qint32 lTxtSubjectWidth);
+
+// Gives the three controls the sizes of MemoControlSizes for the window's present outer size, then
+// records the window's geometry.
+void ResizeControls(MemoWindowKind eKind, QWidget* window, QWidget* lstTo, QWidget* txtSubject, QWidget* txtMemo);
+
+// A memo's date text as "dddd d mmmm yyyy h:mm AM/PM" (Tuesday 7 September 1999 3:05 PM), in the
+// system's language, or in English for text that is stored (the quoted block of a reply); empty for
+// an empty date.
+QString LongMemoDate(const QString& sMemoDate, bool bEnglish);
+
+// Puts a control at a place and size given in twips; the memo windows lay out their controls this
+// way, so the sizing rule above holds for them.
+void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight);
+
+// The remembered geometry, in twips.
+struct Geometry {
+    bool bKnown = false;
+    bool bMaximized = false;
+    qint32 lTop = 0;
+    qint32 lLeft = 0;
+    qint32 lHeight = 0;
+    qint32 lWidth = 0;
+    bool bSuppress = false;
+};
+const Geometry& RememberedGeometry();
+// Forgets the geometry, as at the start of a run.
+void ResetState();
+
+// The user IDs of the selected rows, in row order.
+QStringList SelectedUserIDs(const QListWidget* lst);
+// The full names of the selected rows, in row order.
+QStringList SelectedNames(const QListWidget* lst);
+// The full name shown in the row of sUserID; empty when the list has no such row.
+QString RowName(const QListWidget* lst, const QString& sUserID);
+
+} // namespace modMemoWindows

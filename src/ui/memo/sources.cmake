@@ -1,0 +1,7 @@
+target_sources(kvgui PRIVATE
+    ui/memo/OpenMemoState.cpp
+    ui/memo/frmNewMessage.cpp
+    ui/memo/frmSentMessage.cpp
+    ui/memo/frmStatusMessage.cpp
+    ui/memo/modMemoWindows.cpp
+)

@@ -1,0 +1,453 @@
+#include "MemoTestSupport.h"
+#include "store/DateText.h"
+#include "ui/dialogs/modWindows.h"
+#include "ui/memo/frmNewMessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+QListWidget* ToList(QWidget* w) {
+    return Child<QListWidget>(w, "lstTo");
+}
+QLineEdit* Subject(QWidget* w) {
+    return Child<QLineEdit>(w, "txtSubject");
+}
+QPlainTextEdit* MemoBox(QWidget* w) {
+    return Child<QPlainTextEdit>(w, "txtMemo");
+}
+void Click(QWidget* w, const char* sButton) {
+    QTest::mouseClick(Child<QPushButton>(w, sButton), Qt::LeftButton);
+}
+// Ctrl+click, so earlier marks stay.
+void TickRow(QListWidget* list, int iRow) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(iRow)).center());
+}
+// Pastes sText into the control with Ctrl+V, as a user brings in text typed elsewhere.
+void Paste(QWidget* control, const QString& sText) {
+    QApplication::clipboard()->setText(sText);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+}
+QStringList Marked(const QListWidget* list) {
+    return modMemoWindows::SelectedNames(list);
+}
+
+// A compose window set up as the main window sets it up, and shown.
+struct Compose {
+    frmNewMessage Window;
+    explicit Compose(MemoStore& store, clsMemo* objDraft = nullptr) {
+        Window.SetUpForm(objDraft);
+        Window.mEventsObj = &store.Hub;
+    }
+    void Show() {
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    }
+    void Write(const QString& sSubject, const QString& sText, std::initializer_list<int> rows) {
+        for (int row : rows)
+            TickRow(ToList(&Window), row);
+        QTest::keyClicks(Subject(&Window), sSubject);
+        QTest::keyClicks(MemoBox(&Window), sText);
+    }
+};
+
+clsMemo* OnlyMemo(MemoStore& store, const QString& sFolder) {
+    clsMemos& memos = store.Folder(sFolder)->FoldersMemos();
+    return memos.Count() == 1 ? memos.Item(1) : nullptr;
+}
+
+} // namespace
+
+class tst_Compose : public QObject {
+    Q_OBJECT
+private slots:
+    void replyAndForwardSubjects_data() {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("reply prefixes") << "Budget"
+                                        << "sender"
+                                        << "RE: Budget";
+        QTest::newRow("reply keeps RE: ") << "RE: Budget"
+                                          << "all"
+                                          << "RE: Budget";
+        QTest::newRow("small re: is prefixed") << "re: Budget"
+                                               << "sender"
+                                               << "RE: re: Budget";
+        QTest::newRow("forward goes before RE: ") << "RE: Budget"
+                                                  << "forward"
+                                                  << "FW: RE: Budget";
+        QTest::newRow("forward keeps FW: ") << "FW: Budget"
+                                            << "forward"
+                                            << "FW: Budget";
+    }
+    void replyAndForwardSubjects() {
+        QFETCH(QString, earlier);
+        QFETCH(QString, how);
+        QFETCH(QString, subject);
+        MemoStore store;
+        store.Send("alice", {"clerk1"}, earlier, "Text");
+        Compose compose(store);
+        compose.Window.SetUpReplyForward(*OnlyMemo(store, kNewMemosFolder), how == "sender", how == "all",
+                                         how == "forward");
+        QCOMPARE(Subject(&compose.Window)->text(), subject);
+    }
+
+    void quotedBlockMarksAndFlags() {
+        MemoStore store;
+        // Five past midnight, sent by alice to alice, bob and the current user, critical, with a receipt.
+        store.Model.Store.PinClock(QDateTime(QDate(1999, 9, 7), QTime(0, 5, 9)));
+        store.Send("alice", {"alice", "bob", "clerk1"}, "Budget", "Hello\r\nWorld", true, true);
+        clsMemo* earlier = OnlyMemo(store, kNewMemosFolder);
+        const QStringList quoted{"",
+                                 "",
+                                 "---------------------------",
+                                 "SENT BY:  Alice Smith",
+                                 "DATE SENT:  Tuesday 7 September 1999 12:05 AM",
+                                 "TO:  Alice Smith, Bob Jones, Clerk One",
+                                 "SUBJECT:  Budget",
+                                 "",
+                                 "Hello",
+                                 "World"};
+        struct Case {
+            const char* how;
+            QStringList marked;
+        };
+        for (const Case& c :
+             {Case{"sender", {"Alice Smith"}}, Case{"all", {"Alice Smith", "Bob Jones"}}, Case{"forward", {}}}) {
+            Compose compose(store);
+            compose.Window.SetUpReplyForward(*earlier, c.how == QLatin1String("sender"), c.how == QLatin1String("all"),
+                                             c.how == QLatin1String("forward"));
+            compose.Show();
+            QCOMPARE(MemoBox(&compose.Window)->toPlainText().split('\n'), quoted);
+            QCOMPARE(Marked(ToList(&compose.Window)), c.marked);
+            // Critical is taken over, the read receipt is not.
+            QVERIFY(Child<QCheckBox>(&compose.Window, "chkCritical")->isChecked());
+            QVERIFY(!Child<QCheckBox>(&compose.Window, "chkReadReceipt")->isChecked());
+            // With its subject given, the user goes on with the text.
+            QCOMPARE(QApplication::focusWidget(), MemoBox(&compose.Window));
+        }
+        // The quoted block is stored with the memo's own line breaks.
+        Compose reply(store);
+        reply.Window.SetUpReplyForward(*earlier, true, false, false);
+        reply.Show();
+        Click(&reply.Window, "cmdSendMemo");
+        const QString sent = store.Files("clerk1", kSentMemosFolder).value(0);
+        QCOMPARE(MemoStore::Read("clerk1", kSentMemosFolder, sent, "Content"), quoted.join("\r\n"));
+        QCOMPARE(MemoStore::Read("clerk1", kSentMemosFolder, sent, "To"), QStringLiteral("5,alice,"));
+    }
+
+    void saveTwiceLeavesOneDraftAndSendRemovesIt() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Lunch", "At noon", {0});
+        Click(&compose.Window, "cmdSaveMemo");
+        QCOMPARE(store.Model.Ui->InfoMessages, QStringList{"This memo has been saved to the [Draft Memos] folder"});
+        const QStringList first = store.Files("clerk1", kDraftMemosFolder);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(MemoStore::Read("clerk1", kDraftMemosFolder, first[0], "Draft"), QStringLiteral("True"));
+        QVERIFY(compose.Window.isVisible());
+
+        Click(&compose.Window, "cmdSaveMemo");
+        const QStringList second = store.Files("clerk1", kDraftMemosFolder);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(second != first);
+
+        Click(&compose.Window, "cmdSendMemo");
+        QVERIFY(!compose.Window.isVisible());
+        QVERIFY(store.Files("clerk1", kDraftMemosFolder).isEmpty());
+        const QStringList sent = store.Files("clerk1", kSentMemosFolder);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(store.Files("alice", kNewMemosFolder), sent);
+        QCOMPARE(MemoStore::Read("alice", kNewMemosFolder, sent[0], "Subject"), QStringLiteral("Lunch"));
+        QCOMPARE(store.Events, (QStringList{"added [Draft Memos] " + first[0], "deleted [Draft Memos] " + first[0],
+                                            "added [Draft Memos] " + second[0], "deleted [Draft Memos] " + second[0],
+                                            "added [Sent Memos] " + sent[0]}));
+    }
+
+    void draftTakenUpIsReplacedAndAGoneDraftCountsAsDeleted() {
+        MemoStore store;
+        {
+            Compose compose(store);
+            compose.Show();
+            compose.Write("Plan", "Step one", {1, 2});
+            TickRow(ToList(&compose.Window), 2);
+            Click(&compose.Window, "cmdSaveMemo");
+        }
+        gobjFolder = store.Folder(kDraftMemosFolder);
+        clsMemo* draft = OnlyMemo(store, kDraftMemosFolder);
+        const QString draftName = draft->FileName();
+        Compose compose(store, draft);
+        compose.Show();
+        QCOMPARE(Subject(&compose.Window)->text(), QStringLiteral("Plan"));
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText(), QStringLiteral("Step one"));
+        QCOMPARE(Marked(ToList(&compose.Window)), QStringList{"Bob Jones"});
+        // The same user's program elsewhere deleted the draft meanwhile: saving goes on all the same.
+        QVERIFY(QFile::remove(store.Model.Store.Root() + "KvNtO-clerk1/KvNtO-[Draft Memos]/" + draftName + ".KVN"));
+        store.Events.clear();
+        Click(&compose.Window, "cmdSaveMemo");
+        const QStringList drafts = store.Files("clerk1", kDraftMemosFolder);
+        QCOMPARE(drafts.size(), 1);
+        QCOMPARE(store.Events, (QStringList{"deleted [Draft Memos] " + draftName, "added [Draft Memos] " + drafts[0]}));
+    }
+
+    void sendingToOneselfTellsTheNameTheCopyGot() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Note to self", "Remember", {0, 2});
+        // A read receipt landed in the same second under the name the copy would take.
+        const QString taken = "clerk1-" + modDateText::FormatMemoStamp(QDateTime(QDate(1999, 9, 23), QTime(14, 3, 5)));
+        PutMemo(store.Model.Store, "clerk1", "KvNtO-[New Memos]", taken, MemoBytes("alice", "6,clerk1,"),
+                QDateTime(QDate(1999, 9, 23), QTime(14, 3, 5)));
+        Click(&compose.Window, "cmdSendMemo");
+        const QString sent = store.Files("clerk1", kSentMemosFolder).value(0);
+        QCOMPARE(sent, taken);
+        QCOMPARE(store.Files("clerk1", kNewMemosFolder), (QStringList{taken, taken + "~1"}));
+        QCOMPARE(store.Events, (QStringList{"added [Sent Memos] " + sent, "added [New Memos] " + taken + "~1"}));
+    }
+
+    void failedCopyListedByFullNameAfterTheEvents() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Party", "Friday", {0, 1});
+        // bob's account went away while the window was open.
+        QVERIFY(QDir(store.Model.Store.Root() + "KvNtO-bob").removeRecursively());
+        modScriptedAnswers::QueueListMessage();
+        int eventsBeforeMessage = -1;
+        QObject::connect(&store.Hub, &clsRaiseMemoEvents::MemoAdded,
+                         [&] { eventsBeforeMessage = static_cast<int>(modScriptedAnswers::ListMessages().size()); });
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(eventsBeforeMessage, 0);
+        const auto messages = modScriptedAnswers::ListMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].Message, QStringLiteral("The following user accounts did not receive your memo as either "
+                                                     "the disk was full or they do not exist anymore:"));
+        QCOMPARE(messages[0].Items, QStringList{"Bob Jones"});
+        QVERIFY(!compose.Window.isVisible());
+        QCOMPARE(store.Files("alice", kNewMemosFolder).size(), 1);
+    }
+
+    void rowsStayWithTheirAccountsAfterAReload() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        // An account whose name sorts first appears while the window is open.
+        store.Model.MakeAccount("aaron", "Aaron Adams");
+        QCOMPARE(gobjUsers->Item(1)->UserID(), QStringLiteral("aaron"));
+        compose.Write("Rota", "Mine", {1});
+        QCOMPARE(Marked(ToList(&compose.Window)), QStringList{"Bob Jones"});
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(store.Files("bob", kNewMemosFolder).size(), 1);
+        QVERIFY(store.Files("alice", kNewMemosFolder).isEmpty());
+        QVERIFY(store.Files("aaron", kNewMemosFolder).isEmpty());
+        QCOMPARE(MemoStore::Read("clerk1", kSentMemosFolder, store.Files("clerk1", kSentMemosFolder)[0], "To"),
+                 QStringLiteral("3,bob,"));
+    }
+
+    void keysNeverLoseTheMemo() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        for (QPushButton* button : compose.Window.findChildren<QPushButton*>())
+            QVERIFY(!button->autoDefault() && !button->isDefault());
+        compose.Write("Agenda", "", {0});
+        Subject(&compose.Window)->setFocus();
+        QTest::keyClick(Subject(&compose.Window), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), MemoBox(&compose.Window));
+        for (QWidget* control :
+             {static_cast<QWidget*>(Subject(&compose.Window)), static_cast<QWidget*>(MemoBox(&compose.Window)),
+              static_cast<QWidget*>(ToList(&compose.Window))}) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Escape);
+            QTest::keyClick(control, Qt::Key_Return);
+            QVERIFY(compose.Window.isVisible());
+        }
+        QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
+        QVERIFY(store.Files("alice", kNewMemosFolder).isEmpty());
+        // Without a recipient a memo is not sent, though it may be saved as a draft.
+        TickRow(ToList(&compose.Window), 0);
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(store.Model.Ui->InfoMessages.value(0),
+                 QStringLiteral("No users have been selected to send the memo to - please select one or more users "
+                                "from the \"To\" list"));
+        QVERIFY(compose.Window.isVisible());
+        Click(&compose.Window, "cmdSaveMemo");
+        QCOMPARE(store.Files("clerk1", kDraftMemosFolder).size(), 1);
+    }
+
+    void textsTheStoreCannotHoldAreRefusedBeforeAnythingIsWritten_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("subject") << "Price in \u20ac or \u03a9"
+                                 << "Text"
+                                 << "The following character cannot be stored in the Subject - Please re-enter the "
+                                    "Subject:\r\n\u03a9";
+        QTest::newRow("text") << "Arrows"
+                              << "Go \u2192 there \u2190 back"
+                              << "The following characters cannot be stored in the Memo - Please re-enter the "
+                                 "Memo:\r\n\u2192, \u2190";
+    }
+    void textsTheStoreCannotHoldAreRefusedBeforeAnythingIsWritten() {
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        TickRow(ToList(&compose.Window), 0);
+        Paste(Subject(&compose.Window), subject);
+        Paste(MemoBox(&compose.Window), text);
+        for (const char* button : {"cmdSendMemo", "cmdSaveMemo"}) {
+            store.Model.Ui->InfoMessages.clear();
+            Click(&compose.Window, button);
+            QCOMPARE(store.Model.Ui->InfoMessages, QStringList{message});
+        }
+        QVERIFY(compose.Window.isVisible());
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText(), text);
+        QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
+        QVERIFY(store.Files("clerk1", kDraftMemosFolder).isEmpty());
+    }
+
+    void lineBreaksAndTheLengthOfTheStoredText() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Lines", "one", {0});
+        // Shift+Enter breaks the line as Enter does.
+        QTest::keyClick(MemoBox(&compose.Window), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(MemoBox(&compose.Window), "two");
+        QTest::keyClick(MemoBox(&compose.Window), Qt::Key_Return);
+        QTest::keyClicks(MemoBox(&compose.Window), "three");
+        Click(&compose.Window, "cmdSaveMemo");
+        const QString draft = store.Files("clerk1", kDraftMemosFolder).value(0);
+        QCOMPARE(MemoStore::Read("clerk1", kDraftMemosFolder, draft, "Content"), QStringLiteral("one\r\ntwo\r\nthree"));
+
+        // 65,300 characters in the box, 65,600 as stored: too many.
+        MemoBox(&compose.Window)->selectAll();
+        Paste(MemoBox(&compose.Window), QString(65000, 'x') + QString(300, '\n'));
+        store.Model.Ui->InfoMessages.clear();
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(store.Model.Ui->InfoMessages,
+                 QStringList{"You have entered too many characters for the Memo as it is limited to 65535 characters "
+                             "and you have entered 65600 characters - Please re-enter the Memo"});
+        QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText().size(), 65300);
+    }
+
+    void aPrefixNeverCutsASubject() {
+        MemoStore store;
+        const QString longSubject(198, 's');
+        store.Send("alice", {"clerk1"}, longSubject, "Text");
+        Compose compose(store);
+        compose.Window.SetUpReplyForward(*OnlyMemo(store, kNewMemosFolder), true, false, false);
+        compose.Show();
+        QCOMPARE(Subject(&compose.Window)->text(), "RE: " + longSubject);
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(store.Model.Ui->InfoMessages,
+                 QStringList{"You have entered too many characters for the Subject as it is limited to 200 characters "
+                             "and you have entered 202 characters - Please re-enter the Subject"});
+        QVERIFY(compose.Window.isVisible());
+        QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
+    }
+
+    void printsWhatIsWritten() {
+        MemoStore store;
+        PdfPrinters printers;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Minutes", "Item one", {0, 1});
+        Click(&compose.Window, "cmdPrintMemo");
+        QCOMPARE(printers.Files.size(), 1);
+        QCOMPARE(PdfPrinters::Text(printers.Files[0]).split('\n').mid(0, 5),
+                 (QStringList{"Subject: Minutes", "From: Clerk One", "To: Alice Smith, Bob Jones", "", "Item one"}));
+        QVERIFY(compose.Window.isVisible());
+        QVERIFY(store.Files("clerk1", kDraftMemosFolder).isEmpty());
+    }
+
+    void layoutRule_data() {
+        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("sizes"); // lstTo height, txtSubject width, txtMemo width, txtMemo height
+        QTest::newRow("compose, first size") << false << 6270 << 9600 << QList<int>{4140, 5655, 6495, 3975};
+        QTest::newRow("viewer, first size") << true << 6270 << 9600 << QList<int>{4140, 5655, 6495, 3495};
+        QTest::newRow("compose, very small") << false << 2000 << 3000 << QList<int>{3140, 5655, 6495, 2900};
+        QTest::newRow("viewer, very small") << true << 2000 << 3000 << QList<int>{3140, 5655, 6495, 2420};
+        QTest::newRow("viewer, large") << true << 9000 << 14000 << QList<int>{6870, 10025, 10865, 6225};
+    }
+    void layoutRule() {
+        QFETCH(bool, viewer);
+        QFETCH(int, height);
+        QFETCH(int, width);
+        QFETCH(QList<int>, sizes);
+        using modMemoWindows::MemoWindowKind;
+        // The subject box starts 840 twips right of the memo box and keeps its right edge with it.
+        const modMemoWindows::ControlSizes got = modMemoWindows::MemoControlSizes(
+            viewer ? MemoWindowKind::Viewer : MemoWindowKind::Compose, height, width, 6495, 6495 - 840);
+        QCOMPARE((QList<int>{got.lstToHeight, got.txtSubjectWidth, got.txtMemoWidth, got.txtMemoHeight}), sizes);
+    }
+
+    void toListMarksByUserIDIgnoringCase() {
+        MemoStore store;
+        QListWidget list;
+        modCommon::FillUpToList(&list);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.item(1)->text(), QStringLiteral("Bob Jones"));
+        list.setSelectionMode(QAbstractItemView::MultiSelection);
+        modCommon::UpdateToList(&list, "BOB");
+        modCommon::UpdateToList(&list, "Clerk1");
+        modCommon::UpdateToList(&list, "gone");
+        QCOMPARE(Marked(&list), (QStringList{"Bob Jones", "Clerk One"}));
+        QCOMPARE(modMemoWindows::SelectedUserIDs(&list), (QStringList{"bob", "clerk1"}));
+    }
+
+    void windowGeometryIsRememberedAcrossMemoWindows() {
+        MemoStore store;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            Compose first(store);
+            first.Show();
+            // The first memo window of the run: 9600 x 6270 twips, centred across.
+            QCOMPARE(first.Window.width(), modWindows::TwipsToPixels(9600));
+            QCOMPARE(first.Window.height(), modWindows::TwipsToPixels(6270));
+            QVERIFY(std::abs(first.Window.x() + first.Window.width() / 2 - screen.center().x()) <= 1);
+            // Moved without a resize, and the next window opens there.
+            first.Window.move(first.Window.pos() + QPoint(40, 30));
+            QTest::qWait(20);
+        }
+        QPoint movedTo;
+        {
+            Compose second(store);
+            second.Show();
+            movedTo = second.Window.pos();
+            QCOMPARE(second.Window.width(), modWindows::TwipsToPixels(9600));
+            second.Window.showMaximized();
+            QTest::qWait(20);
+            QVERIFY(modMemoWindows::RememberedGeometry().bMaximized);
+        }
+        Compose third(store);
+        third.Show();
+        QVERIFY(third.Window.isMaximized());
+        third.Window.showNormal();
+        QTest::qWait(20);
+        QCOMPARE(third.Window.pos(), movedTo);
+        QCOMPARE(third.Window.width(), modWindows::TwipsToPixels(9600));
+    }
+};
+
+QTEST_MAIN(tst_Compose)
+#include "tst_compose.moc"
