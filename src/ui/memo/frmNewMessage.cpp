@@ -150,19 +150,8 @@ void frmNewMessage::SetUpReplyForward(clsMemo& objMemoToBeBasedUpon, bool /*bRep
     clsMemo& earlier = objMemoToBeBasedUpon;
     if (earlier.Critical())
         chkCritical->setChecked(true);
-    const QString prefix = bForward ? QStringLiteral("FW: ") : QStringLiteral("RE: ");
-    txtSubject->setText(earlier.Subject().startsWith(prefix) ? earlier.Subject() : prefix + earlier.Subject());
-    // The quoted memo is stored text: its date is written in English, whatever the user's language.
-    const QStringList quoted{QString(),
-                             QString(),
-                             kQuoteRule,
-                             QStringLiteral("SENT BY:  ") + earlier.FromExpanded(),
-                             QStringLiteral("DATE SENT:  ") + modMemoWindows::LongMemoDate(earlier.MemoDate(), true),
-                             QStringLiteral("TO:  ") + earlier.ToUsersExpanded(),
-                             QStringLiteral("SUBJECT:  ") + earlier.Subject(),
-                             QString(),
-                             modText::ToDisplayLineBreaks(earlier.Content())};
-    txtMemo->setPlainText(quoted.join('\n'));
+    txtSubject->setText(modMemoWindows::AnswerSubject(earlier.Subject(), bForward));
+    txtMemo->setPlainText(modMemoWindows::QuotedMemoText(earlier));
     if (!bForward)
         modCommon::UpdateToList(lstTo, earlier.From());
     if (bReplyToAll) {

@@ -37,7 +37,6 @@ public:
     const clsMemoReference& SelectedMemo() const { return mobjSelectedMemo; }
 
     // The line of hyphens that opens the quoted memo of a reply or forward.
-    static inline const QString kQuoteRule = QStringLiteral("---------------------------");
     static constexpr int kMaxContentCharacters = 65535;
 
 public slots:

@@ -1,6 +1,8 @@
 #include "ui/memo/modMemoWindows.h"
 
+#include "common/TextRules.h"
 #include "model/ModelGlobals.h"
+#include "model/clsMemo.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
 #include "store/DateText.h"
@@ -181,6 +183,25 @@ QString RowName(const QListWidget* lst, const QString& sUserID) {
         if (lst->item(i)->data(Qt::UserRole).toString() == sUserID)
             return lst->item(i)->text();
     return QString();
+}
+
+QString AnswerSubject(const QString& sSubject, bool bForward) {
+    const QString prefix = bForward ? QStringLiteral("FW: ") : QStringLiteral("RE: ");
+    return sSubject.startsWith(prefix) ? sSubject : prefix + sSubject;
+}
+
+QString QuotedMemoText(clsMemo& objEarlier) {
+    // The quoted memo is stored text: its date is written in English, whatever the user's language.
+    const QStringList quoted{QString(),
+                             QString(),
+                             QStringLiteral("---------------------------"),
+                             QStringLiteral("SENT BY:  ") + objEarlier.FromExpanded(),
+                             QStringLiteral("DATE SENT:  ") + LongMemoDate(objEarlier.MemoDate(), true),
+                             QStringLiteral("TO:  ") + objEarlier.ToUsersExpanded(),
+                             QStringLiteral("SUBJECT:  ") + objEarlier.Subject(),
+                             QString(),
+                             modText::ToDisplayLineBreaks(objEarlier.Content())};
+    return quoted.join('\n');
 }
 
 } // namespace modMemoWindows

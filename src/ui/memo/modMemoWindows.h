@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class clsMemo;
+
 class QListWidget;
 class QWidget;
 
@@ -49,6 +51,11 @@ void ResizeControls(MemoWindowKind eKind, QWidget* window, QWidget* lstTo, QWidg
 // system's language, or in English for text that is stored (the quoted block of a reply); empty for
 // an empty date.
 QString LongMemoDate(const QString& sMemoDate, bool bEnglish);
+
+// The subject of a reply ("RE: ") or forward ("FW: "); a subject that has the prefix keeps it.
+QString AnswerSubject(const QString& sSubject, bool bForward);
+// The earlier memo quoted below a reply or forward, lines ending in "\n", after two empty lines.
+QString QuotedMemoText(clsMemo& objEarlier);
 
 // Puts a control at a place and size given in twips; the memo windows lay out their controls this
 // way, so the sizing rule above holds for them.
