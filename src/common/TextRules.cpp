@@ -217,10 +217,10 @@ QString ForTerminal(const QString& sText) {
 
 namespace modCommon {
 
-clsTextRules SubjectRules() {
-    return clsTextRules{.sTextboxName = QStringLiteral("Subject"),
-                        .iMaxCharacters = 200,
-                        .bAllowEmptyString = false,
+clsTextRules AnyTextRules(const QString& sTextboxName, int iMaxCharacters, bool bAllowEmptyString) {
+    return clsTextRules{.sTextboxName = sTextboxName,
+                        .iMaxCharacters = iMaxCharacters,
+                        .bAllowEmptyString = bAllowEmptyString,
                         .bAllowCharaceters = true,
                         .bAllowNumbers = true,
                         .bAllowBothTypesOfBrackets = true,
@@ -230,6 +230,10 @@ clsTextRules SubjectRules() {
                         .bAllowApostrophees = true,
                         .bAllowAmpersands = true,
                         .bAllowOther = true};
+}
+
+clsTextRules SubjectRules() {
+    return AnyTextRules(QStringLiteral("Subject"), 200, false);
 }
 
 } // namespace modCommon

@@ -41,6 +41,8 @@ QString ForTerminal(const QString& sText);
 
 namespace modCommon {
 
+// A field that may hold every kind of character, up to a length.
+clsTextRules AnyTextRules(const QString& sTextboxName, int iMaxCharacters, bool bAllowEmptyString);
 // What a memo's subject may hold, in the compose window and wherever else a memo is written.
 clsTextRules SubjectRules();
 

@@ -39,18 +39,7 @@ void SetPointSize(QWidget* control, int iPointSize) {
 
 // What a memo's text may hold: anything the store can keep, empty included.
 clsTextRules MemoTextRules() {
-    return clsTextRules{.sTextboxName = QStringLiteral("Memo"),
-                        .iMaxCharacters = frmNewMessage::kMaxContentCharacters,
-                        .bAllowEmptyString = true,
-                        .bAllowCharaceters = true,
-                        .bAllowNumbers = true,
-                        .bAllowBothTypesOfBrackets = true,
-                        .bAllowHyphens = true,
-                        .bAllowUnderscores = true,
-                        .bAllowSpaces = true,
-                        .bAllowApostrophees = true,
-                        .bAllowAmpersands = true,
-                        .bAllowOther = true};
+    return modCommon::AnyTextRules(QStringLiteral("Memo"), frmNewMessage::kMaxContentCharacters, true);
 }
 
 } // namespace
