@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
-#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/startup/frmMessage.h"
 
 #include <QApplication>
@@ -113,13 +113,13 @@ private slots:
         QTest::newRow("tab") << userID << QStringLiteral("a\tb") << kSingular.arg("User ID", "tab");
         QTest::newRow("line breaks and a control character")
             << userID << QStringLiteral("a\r\nb\nc\x1b") << kPlural.arg("User ID", "line break, control character 27");
-        QTest::newRow("non-breaking space") << userID << QStringLiteral("a\u00a0b")
-                                            << kSingular.arg("User ID", "non-breaking space");
-        QTest::newRow("zero-width space") << Rules(QStringLiteral("Subject"), 200, false, all)
-                                          << QStringLiteral("a\u200bb")
-                                          << QStringLiteral("The following character cannot be stored in the Subject "
-                                                            "- Please re-enter the Subject:\r\ninvisible character "
-                                                            "U+200B");
+        QTest::newRow("non-breaking space")
+            << userID << QStringLiteral("a\u00a0b") << kSingular.arg("User ID", "non-breaking space");
+        QTest::newRow("zero-width space")
+            << Rules(QStringLiteral("Subject"), 200, false, all) << QStringLiteral("a\u200bb")
+            << QStringLiteral("The following character cannot be stored in the Subject "
+                              "- Please re-enter the Subject:\r\ninvisible character "
+                              "U+200B");
         // Rows tagged "hidden" check a box that hides what is typed.
         // A hidden box names its rule, never what was typed, and any character can be hashed.
         const clsTextRules password = Rules(QStringLiteral("Password"), 20, false, QStringLiteral("LDBHUSAE"));
@@ -128,8 +128,8 @@ private slots:
                                                     "Please re-enter the Password");
         QTest::newRow("hidden: refused character") << password << QStringLiteral("se$ret") << passwordRule;
         QTest::newRow("hidden: tab") << password << QStringLiteral("se\tret") << passwordRule;
-        QTest::newRow("hidden: outside the code page passes")
-            << Rules(QStringLiteral("Password"), 250, false, all) << QStringLiteral("\u03a9mega\U0001F600") << QString();
+        QTest::newRow("hidden: outside the code page passes") << Rules(QStringLiteral("Password"), 250, false, all)
+                                                              << QStringLiteral("\u03a9mega\U0001F600") << QString();
         QTest::newRow("hidden: too long") << password << QString(21, 'p')
                                           << QStringLiteral("You have entered too many characters for the Password "
                                                             "as it is limited to 20 characters and you have entered "

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 #include "common/modErrorHandling.h"
-#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/startup/ProgramErrorPresenter.h"
+#include "ui/startup/clsProgramUserInterface.h"
 #include "ui/startup/frmMessage.h"
 #include "ui/startup/frmSplash.h"
 
