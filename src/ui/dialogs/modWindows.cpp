@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -101,6 +104,21 @@ QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips) {
         layout->setContentsMargins(margin, margin, margin, margin);
     }
     return layout;
+}
+
+QLabel* Logo(QWidget* parent, const QString& sName, const QString& sResource, const QRect& box) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(sName);
+    image->setGeometry(box);
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap pixmap(box.size() * ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QSvgRenderer(sResource).render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    image->setPixmap(pixmap);
+    return image;
 }
 
 QLabel* DataLabel(QWidget* parent, const QString& sObjectName) {

@@ -10,6 +10,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QVBoxLayout;
 class QWidget;
 
@@ -47,6 +48,9 @@ QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons);
 // The window's own layout, which sizes the window to what it holds; a margin below 0 keeps the
 // style's.
 QVBoxLayout* WindowLayout(QWidget* window, int iMarginTwips = -1);
+
+// A logo drawn from its artwork (a resource) to fill its place.
+QLabel* Logo(QWidget* parent, const QString& sName, const QString& sResource, const QRect& box);
 
 // A plain-text label for data (names, subjects): it never takes what it shows for rich text.
 QLabel* DataLabel(QWidget* parent, const QString& sObjectName);

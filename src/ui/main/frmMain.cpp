@@ -35,22 +35,6 @@ QRect Twips(int iLeft, int iTop, int iWidth, int iHeight) {
     return QRect(TwipsToPixels(iLeft), TwipsToPixels(iTop), TwipsToPixels(iWidth), TwipsToPixels(iHeight));
 }
 
-// A logo drawn from its artwork to fill its place.
-QLabel* Logo(QWidget* parent, const QString& sName, const QString& sResource, const QRect& box) {
-    auto* image = new QLabel(parent);
-    image->setObjectName(sName);
-    image->setGeometry(box);
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap pixmap(box.size() * ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(sResource).render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(ratio);
-    image->setPixmap(pixmap);
-    return image;
-}
-
 QFrame* ButtonFrame(QWidget* parent, const QString& sName, const QRect& box) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(sName);
@@ -90,8 +74,8 @@ frmMain::~frmMain() = default;
 
 void frmMain::CreateControls() {
     using modMainButton::Make;
-    imgKelvanote =
-        Logo(this, QStringLiteral("imgKelvanote"), QStringLiteral(":/logos/Kelvanote.svg"), Twips(120, 120, 2940, 840));
+    imgKelvanote = modWindows::Logo(this, QStringLiteral("imgKelvanote"), QStringLiteral(":/logos/Kelvanote.svg"),
+                                    Twips(120, 120, 2940, 840));
 
     frameFolderButtons = ButtonFrame(this, QStringLiteral("frameFolderButtons"), Twips(60, 1020, 3120, 1320));
     cmdCreateNewFolder = Make(frameFolderButtons, QStringLiteral("cmdCreateNewFolder"),
@@ -149,8 +133,8 @@ void frmMain::CreateControls() {
     cmdHelp = Make(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"), Twips(7755, 105, 600, 300));
     cmdExit = Make(this, QStringLiteral("cmdExit"), QStringLiteral("E&XIT"), Twips(7755, 435, 600, 300));
     modWindows::MakeBold(cmdExit);
-    imgOrvane =
-        Logo(this, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"), Twips(8415, 60, 960, 675));
+    imgOrvane = modWindows::Logo(this, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"),
+                                 Twips(8415, 60, 960, 675));
     imgOrvane->setFrameShape(QFrame::Box);
     lblWebSite = modWindows::DataLabel(this, QStringLiteral("lblWebSite"));
     lblWebSite->setText(QStringLiteral("www.orvane.example"));

@@ -21,22 +21,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
     return label;
 }
 
-// A logo drawn from its artwork to fill the given box.
-QLabel* MakeImage(QWidget* parent, const QString& sName, const QString& sResource, const QRect& box) {
-    auto* image = new QLabel(parent);
-    image->setObjectName(sName);
-    image->setGeometry(box);
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap pixmap(box.size() * ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(sResource).render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(ratio);
-    image->setPixmap(pixmap);
-    return image;
-}
-
 QRect Twips(int iLeft, int iTop, int iWidth, int iHeight) {
     return QRect(TwipsToPixels(iLeft), TwipsToPixels(iTop), TwipsToPixels(iWidth), TwipsToPixels(iHeight));
 }
@@ -44,10 +28,10 @@ QRect Twips(int iLeft, int iTop, int iWidth, int iHeight) {
 
 frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), fraMainFrame(new QFrame(this)),
-      imgKelvanote(MakeImage(fraMainFrame, QStringLiteral("imgKelvanote"), QStringLiteral(":/logos/Kelvanote.svg"),
-                             Twips(120, 120, 4500, 1605))),
-      imgOrvane(MakeImage(fraMainFrame, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"),
-                          Twips(4935, 120, 1925, 1605))),
+      imgKelvanote(modWindows::Logo(fraMainFrame, QStringLiteral("imgKelvanote"),
+                                    QStringLiteral(":/logos/Kelvanote.svg"), Twips(120, 120, 4500, 1605))),
+      imgOrvane(modWindows::Logo(fraMainFrame, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"),
+                                 Twips(4935, 120, 1925, 1605))),
       Line1(new QFrame(fraMainFrame)), lblVersion(MakeLabel(fraMainFrame, QStringLiteral("lblVersion"), VersionText())),
       lblCopyright(MakeLabel(fraMainFrame, QStringLiteral("lblCopyright"),
                              tr("Copyright \u00A9 2026 The Kelvanote developers"))),
