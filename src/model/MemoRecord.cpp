@@ -1,17 +1,50 @@
 #include "model/MemoRecord.h"
 
 #include "model/RecipientsList.h"
+#include "store/Codepage.h"
 #include "store/StoreChecks.h"
 #include "store/clsData.h"
 
+#include <array>
+
 namespace {
 
-// The flags of a memo file are the words "True" and "False"; anything else was not written by us.
-bool BooleanParameter(const clsData& file, const QString& sName) {
-    const QString value = file.GetParameter(sName);
-    if (value != QLatin1String("True") && value != QLatin1String("False"))
+// The parameters of the memo record, in the order they are written.
+enum Field { Critical, Draft, From, ReadReceipt, Subject, To, Content, FieldCount };
+constexpr std::array<QByteArrayView, FieldCount> kFieldNames{"Critical", "Draft", "From",   "ReadReceipt",
+                                                             "Subject",  "To",    "Content"};
+
+// The record's values as the file holds them, found in one pass; the first of a name counts, as
+// for every other reader of parameter files.
+using RawValues = std::array<const QByteArrayView*, FieldCount>;
+
+RawValues FindValues(const clsData& file) {
+    RawValues values{};
+    for (const clsData::RawParameter& parameter : file.RawParameters())
+        for (int field = 0; field < FieldCount; ++field)
+            if (!values[field] && parameter.Name == kFieldNames[field]) {
+                values[field] = &parameter.Value;
+                break;
+            }
+    return values;
+}
+
+QByteArrayView Required(const clsData& file, const RawValues& values, Field field) {
+    if (!values[field])
         file.RaiseTamperedFileError();
-    return value == QLatin1String("True");
+    return *values[field];
+}
+
+QString Text(const clsData& file, const RawValues& values, Field field) {
+    return modCodepage::Decode(Required(file, values, field));
+}
+
+// The flags of a memo file are the words "True" and "False"; anything else was not written by us.
+bool Flag(const clsData& file, const RawValues& values, Field field) {
+    const QByteArrayView value = Required(file, values, field);
+    if (value != QByteArrayView("True") && value != QByteArrayView("False"))
+        file.RaiseTamperedFileError();
+    return value == QByteArrayView("True");
 }
 
 } // namespace
@@ -19,16 +52,18 @@ bool BooleanParameter(const clsData& file, const QString& sName) {
 namespace modMemoRecord {
 
 bool StillBeingWritten(const clsData& file) {
-    for (const char* name : {"Critical", "Draft", "From", "ReadReceipt", "Subject", "To", "Content"})
-        if (!file.HasParameter(QLatin1String(name)))
+    const RawValues values = FindValues(file);
+    for (const QByteArrayView* value : values)
+        if (!value)
             return file.IsYoung();
     return false;
 }
 
 MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
+    const RawValues values = FindValues(file);
     MemoRecord record;
-    record.From = file.GetParameter(QStringLiteral("From"));
-    record.ToUsers = file.GetParameter(QStringLiteral("To"));
+    record.From = Text(file, values, From);
+    record.ToUsers = Text(file, values, To);
     record.Recipients = modCommon::ParseUserString(record.ToUsers);
     // User IDs read from a file may later build paths (replies, read receipts).
     bool plainNames = modCommon::IsPlainName(record.From);
@@ -40,11 +75,11 @@ MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
                          record.Recipients.contains(sOwnerUserID, Qt::CaseInsensitive);
     if (!ownMemo)
         file.RaiseIllegalFileError();
-    record.Content = file.GetParameter(QStringLiteral("Content"));
-    record.Subject = file.GetParameter(QStringLiteral("Subject"));
-    record.ReadReceipt = BooleanParameter(file, QStringLiteral("ReadReceipt"));
-    record.Critical = BooleanParameter(file, QStringLiteral("Critical"));
-    record.Draft = BooleanParameter(file, QStringLiteral("Draft"));
+    record.Content = Text(file, values, Content);
+    record.Subject = Text(file, values, Subject);
+    record.ReadReceipt = Flag(file, values, ReadReceipt);
+    record.Critical = Flag(file, values, Critical);
+    record.Draft = Flag(file, values, Draft);
     return record;
 }
 

@@ -3,7 +3,6 @@
 #include "common/modErrorHandling.h"
 
 #include <QByteArray>
-#include <QStringList>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -19,6 +18,13 @@ constexpr int kKeyBytes = 32;
 constexpr qint64 kMaxIterationCount = 10000000;
 
 qint32 gTestIterationCount = 0;
+
+// The fields of a well-formed verifier, as views into it.
+struct Fields {
+    qint32 Count = 0;
+    QStringView Salt; // hex
+    QStringView Key;  // hex
+};
 
 struct Parsed {
     qint32 Count = 0;
@@ -51,31 +57,43 @@ QByteArray PasswordBytes(const QString& sPassword) {
     return bytes;
 }
 
-std::optional<QByteArray> HexField(const QString& sField, int iBytes) {
-    if (sField.size() != 2 * iBytes)
-        return std::nullopt;
-    for (QChar c : sField)
+bool IsHexField(QStringView field, int iBytes) {
+    if (field.size() != 2 * iBytes)
+        return false;
+    for (QChar c : field)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return std::nullopt;
-    return QByteArray::fromHex(sField.toLatin1());
+            return false;
+    return true;
 }
 
-std::optional<Parsed> Parse(const QString& sVerifier) {
+// Checked without copies: every account's verifier is checked when the accounts are read.
+std::optional<Fields> SplitFields(const QString& sVerifier) {
     if (!IsNewForm(sVerifier))
         return std::nullopt;
-    const QStringList fields = sVerifier.mid(kMarker.size()).split('$');
-    if (fields.size() != 3)
+    const QStringView rest = QStringView(sVerifier).sliced(kMarker.size());
+    const qsizetype first = rest.indexOf('$');
+    const qsizetype second = first < 0 ? -1 : rest.indexOf('$', first + 1);
+    if (second < 0 || rest.indexOf('$', second + 1) >= 0)
         return std::nullopt;
-    const QString& count = fields[0];
+    const QStringView count = rest.first(first);
     bool digitsOnly = !count.isEmpty() && count.size() <= 8;
     for (QChar c : count)
         digitsOnly = digitsOnly && c >= '0' && c <= '9';
     const qint64 iterations = digitsOnly ? count.toLongLong() : 0;
-    const auto salt = HexField(fields[1], kSaltBytes);
-    const auto key = HexField(fields[2], kKeyBytes);
-    if (iterations < 1 || iterations > kMaxIterationCount || !salt || !key)
+    const QStringView salt = rest.sliced(first + 1, second - first - 1);
+    const QStringView key = rest.sliced(second + 1);
+    if (iterations < 1 || iterations > kMaxIterationCount || !IsHexField(salt, kSaltBytes) ||
+        !IsHexField(key, kKeyBytes))
         return std::nullopt;
-    return Parsed{static_cast<qint32>(iterations), *salt, *key};
+    return Fields{static_cast<qint32>(iterations), salt, key};
+}
+
+std::optional<Parsed> Parse(const QString& sVerifier) {
+    const auto fields = SplitFields(sVerifier);
+    if (!fields)
+        return std::nullopt;
+    return Parsed{fields->Count, QByteArray::fromHex(fields->Salt.toLatin1()),
+                  QByteArray::fromHex(fields->Key.toLatin1())};
 }
 
 QByteArray DeriveKey(const QString& sPassword, const QByteArray& salt, qint32 lCount, const char* source) {
@@ -109,7 +127,7 @@ bool IsNewForm(const QString& sVerifier) {
 }
 
 bool IsMalformed(const QString& sVerifier) {
-    return IsNewForm(sVerifier) && !Parse(sVerifier);
+    return IsNewForm(sVerifier) && !SplitFields(sVerifier);
 }
 
 bool Matches(const QString& sVerifier, const QString& sPassword) {

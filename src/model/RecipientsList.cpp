@@ -6,6 +6,7 @@
 #include "model/clsUsers.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace modCommon {
 namespace {
@@ -22,21 +23,25 @@ QString CreateUserStringFromUserID(const QString& sUserID) {
 
 QStringList ParseUserString(const QString& sToUsers) {
     QStringList userIDs;
-    QString digits;
+    qint64 length = 0;
+    bool tooLong = false;
     qsizetype pos = 0;
     // The last character is the comma that ends the last entry.
     while (pos < sToUsers.size() - 1) {
-        const QChar c = sToUsers[pos];
+        const char16_t c = sToUsers[pos].unicode();
         if (c >= '0' && c <= '9') {
-            digits += c;
+            // A length too large for a number counts as none, and reads an empty ID.
+            tooLong = tooLong || length > (std::numeric_limits<qint64>::max() - (c - '0')) / 10;
+            length = tooLong ? 0 : length * 10 + (c - '0');
             ++pos;
             continue;
         }
         // A damaged length gives an empty or shortened ID, never a step past the end of the text.
-        const qsizetype length = std::min<qsizetype>(digits.toLongLong(), sToUsers.size());
-        userIDs.append(sToUsers.mid(pos + 1, length));
-        pos += length + 2;
-        digits.clear();
+        const qsizetype taken = std::min<qint64>(length, sToUsers.size());
+        userIDs.append(sToUsers.mid(pos + 1, taken));
+        pos += taken + 2;
+        length = 0;
+        tooLong = false;
     }
     return userIDs;
 }

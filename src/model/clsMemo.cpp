@@ -55,8 +55,12 @@ void clsMemo::SetFrom(const QString& sFrom) {
 }
 
 void clsMemo::SetToUsers(const QString& sToUsers) {
+    SetToUsers(sToUsers, modCommon::ParseUserString(sToUsers));
+}
+
+void clsMemo::SetToUsers(const QString& sToUsers, const QStringList& recipients) {
     msToUsers = sToUsers;
-    msRecipients = modCommon::ParseUserString(sToUsers);
+    msRecipients = recipients;
     mbToUsersExpanded = false;
 }
 

@@ -20,6 +20,8 @@ public:
     const QString& ToUsers() const { return msToUsers; }
     // Parses the recipients list.
     void SetToUsers(const QString& sToUsers);
+    // The same with the list's user IDs parsed already.
+    void SetToUsers(const QString& sToUsers, const QStringList& recipients);
     const QString& MemoDate() const { return msMemoDate; }
     void SetMemoDate(const QString& sMemoDate) { msMemoDate = sMemoDate; }
     bool Critical() const { return mbCritical; }

@@ -1,6 +1,7 @@
 #include "model/clsMemos.h"
 
 #include "model/MemoRecord.h"
+#include "model/RecipientsList.h"
 #include "model/clsMemo.h"
 #include "startup/StartupGlobals.h"
 #include "store/clsData.h"
@@ -17,16 +18,22 @@ void clsMemos::SetFolder(clsFolder* objFolder) {
 clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                        const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical,
                        bool bDraft) {
+    const MemoRecord record{sContent,     sSubject,  sFrom, sToUsers, modCommon::ParseUserString(sToUsers),
+                            bReadReceipt, bCritical, bDraft};
+    return Add(record, sFileName, sMemoDate);
+}
+
+clsMemo* clsMemos::Add(const MemoRecord& record, const QString& sFileName, const QString& sMemoDate) {
     auto memo = std::make_unique<clsMemo>();
-    memo->SetContent(sContent);
-    memo->SetSubject(sSubject);
+    memo->SetContent(record.Content);
+    memo->SetSubject(record.Subject);
     memo->SetFileName(sFileName);
-    memo->SetFrom(sFrom);
-    memo->SetToUsers(sToUsers);
+    memo->SetFrom(record.From);
+    memo->SetToUsers(record.ToUsers, record.Recipients);
     memo->SetMemoDate(sMemoDate);
-    memo->SetReadReceipt(bReadReceipt);
-    memo->SetCritical(bCritical);
-    memo->SetDraft(bDraft);
+    memo->SetReadReceipt(record.ReadReceipt);
+    memo->SetCritical(record.Critical);
+    memo->SetDraft(record.Draft);
     memo->SetFolder(mobjFolder);
     return mMemos.Append(sFileName, std::move(memo), QStringLiteral("clsMemos:Add Method"));
 }
@@ -36,11 +43,12 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
     const clsBusyScope busy;
     qint32 noMemosPassedDateTest = 0;
     clsData listing;
+    // One reader for every file of the folder: one buffer, and the folder opened once.
+    clsData file;
     for (QString fileName = listing.GetFirstMemo(sFolderName, lOrderNo); !fileName.isEmpty();
          fileName = listing.GetNextMemo()) {
         if (bCheckingForNewMemos && mMemos.Item(fileName))
             continue;
-        clsData file;
         bool decode = true;
         const qint32 passedBefore = noMemosPassedDateTest;
         // A file still being written is left for the next look, and does not count; one moved away
@@ -50,9 +58,7 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
             noMemosPassedDateTest = passedBefore;
             continue;
         }
-        const MemoRecord record = modMemoRecord::ReadMemoRecord(file, gsUserID);
-        clsMemo* memo = Add(record.Content, record.Subject, fileName, record.From, record.ToUsers, file.GetFileDate(),
-                            record.ReadReceipt, record.Critical, record.Draft);
+        clsMemo* memo = Add(modMemoRecord::ReadMemoRecord(file, gsUserID), fileName, file.GetFileDate());
         memo->SetNeedDecode(!decode);
         if (bCheckingForNewMemos)
             ++lNoNewMemos;

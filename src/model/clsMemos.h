@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KeyedCollection.h"
+#include "model/MemoRecord.h"
 #include "model/clsMemo.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ public:
 
     clsMemo* Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                  const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical, bool bDraft);
+    clsMemo* Add(const MemoRecord& record, const QString& sFileName, const QString& sMemoDate);
     // Reads the current user's folder into the collection; in checking mode only the files not held
     // yet, counting them in lNoNewMemos. Files that another copy of the program moves away meanwhile
     // are passed over; false when the folder itself has gone that way.

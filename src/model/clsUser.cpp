@@ -65,7 +65,11 @@ void clsUser::SaveUserInfo() {
 }
 
 bool clsUser::LoadUserInfo() {
-    clsData data;
+    clsData reader;
+    return LoadUserInfo(reader);
+}
+
+bool clsUser::LoadUserInfo(clsData& data) {
     bool decode = true;
     qint32 noDeferral = -1;
     if (!data.LoadDataFromFile(kAccountFile, msUserID, QString(), 0, decode, true, noDeferral))

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class clsData;
 class clsFolders;
 
 // One account, stored as the parameter file "UserInfo" in its user directory.
@@ -37,6 +38,8 @@ public:
     void SaveUserInfo();
     // False while the account file is still being written by its owner: try again later.
     bool LoadUserInfo();
+    // The same through a reader that serves many account files with one buffer.
+    bool LoadUserInfo(clsData& reader);
 
 private:
     QString msUserID;

@@ -11,14 +11,21 @@ clsUsers::~clsUsers() = default;
 
 void clsUsers::GetUsers() {
     clsData listing;
+    // One reader for every account file: one buffer for them all.
+    clsData reader;
     for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID())
-        Add(userID);
+        Add(userID, reader);
 }
 
 clsUser* clsUsers::Add(const QString& sUserID) {
+    clsData reader;
+    return Add(sUserID, reader);
+}
+
+clsUser* clsUsers::Add(const QString& sUserID, clsData& reader) {
     auto user = std::make_unique<clsUser>();
     user->SetUserID(sUserID);
-    if (!user->LoadUserInfo())
+    if (!user->LoadUserInfo(reader))
         return nullptr;
     return AddUserToCollection(std::move(user), sUserID);
 }

@@ -28,5 +28,7 @@ public:
     std::unique_ptr<clsUser> Remove(int lIndex) { return mUsers.Remove(lIndex); }
 
 private:
+    clsUser* Add(const QString& sUserID, clsData& reader);
+
     KeyedCollection<clsUser> mUsers;
 };

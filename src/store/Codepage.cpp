@@ -39,6 +39,15 @@ QString Decode(QByteArrayView bytes) {
     return text;
 }
 
+bool Equals(QByteArrayView bytes, QStringView text) {
+    if (bytes.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (text[i].unicode() != ToUnicode(static_cast<unsigned char>(bytes[i])))
+            return false;
+    return true;
+}
+
 std::optional<QByteArray> Encode(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -10,6 +10,8 @@
 namespace modCodepage {
 
 QString Decode(QByteArrayView bytes);
+// Decode(bytes) == text, without making the text.
+bool Equals(QByteArrayView bytes, QStringView text);
 std::optional<QByteArray> Encode(const QString& text);
 bool CanEncode(const QString& text);
 

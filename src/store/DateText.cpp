@@ -1,8 +1,8 @@
 #include "store/DateText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace modDateText {
 namespace {
@@ -15,13 +15,38 @@ QString TwoDigits(int n) {
 } // namespace
 
 QString FormatDateText(const QDateTime& dt) {
-    // Written into a buffer: every memo of a folder being opened gets one.
     const QDate d = dt.date();
     const QTime t = dt.time();
-    char text[48];
-    const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d %d/%s/%04d", t.hour(), t.minute(), t.second(),
-                                     d.day(), kMonths[d.month() - 1], d.year());
-    return QString::fromLatin1(text, length);
+    return FormatDateText(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QString FormatDateText(int iYear, int iMonth, int iDay, int iHour, int iMinute, int iSecond) {
+    // Written into a fixed buffer: every memo of a folder being opened gets one.
+    char text[32];
+    char* out = text;
+    auto twoDigits = [&out](int n) {
+        *out++ = char('0' + n / 10 % 10);
+        *out++ = char('0' + n % 10);
+    };
+    twoDigits(iHour);
+    *out++ = ':';
+    twoDigits(iMinute);
+    *out++ = ':';
+    twoDigits(iSecond);
+    *out++ = ' ';
+    if (iDay >= 10)
+        *out++ = char('0' + iDay / 10 % 10);
+    *out++ = char('0' + iDay % 10);
+    *out++ = '/';
+    for (const char* month = kMonths[std::clamp(iMonth, 1, 12) - 1]; *month; ++month)
+        *out++ = *month;
+    *out++ = '/';
+    // A file time outside years 0-9999 is possible on a damaged or hostile file; it keeps its digits.
+    if (iYear < 0 || iYear > 9999)
+        return QString::fromLatin1(text, out - text) + QString::asprintf("%04d", iYear);
+    twoDigits(iYear / 100);
+    twoDigits(iYear % 100);
+    return QString::fromLatin1(text, out - text);
 }
 
 QDateTime ParseDateText(const QString& sText) {

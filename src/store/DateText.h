@@ -8,6 +8,8 @@
 namespace modDateText {
 
 QString FormatDateText(const QDateTime& dt);
+// The same from the date's parts (month 1 to 12).
+QString FormatDateText(int iYear, int iMonth, int iDay, int iHour, int iMinute, int iSecond);
 // An invalid QDateTime when the text is not a date text.
 QDateTime ParseDateText(const QString& sText);
 // The date and time part of a memo name: "YYMMDD-HHMMSS".

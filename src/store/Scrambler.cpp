@@ -54,13 +54,17 @@ QByteArray EnOrDeCode(const QByteArray& sText) {
 }
 
 void EnOrDeCode(QByteArrayView sText, QByteArray& result) {
+    result.resize(sText.size());
+    EnOrDeCode(sText, result.data());
+}
+
+void EnOrDeCode(QByteArrayView sText, char* out) {
     const Map& map = CharacterMap();
     const qsizetype n = sText.size();
-    result.resize(n);
     const auto* in = reinterpret_cast<const unsigned char*>(sText.data());
-    auto* out = reinterpret_cast<unsigned char*>(result.data());
+    auto* to = reinterpret_cast<unsigned char*>(out);
     for (qsizetype k = 0; k < n; ++k)
-        out[k] = map[in[n - 1 - k]];
+        to[k] = map[in[n - 1 - k]];
 }
 
 } // namespace modCommon

@@ -10,6 +10,8 @@ namespace modCommon {
 QByteArray EnOrDeCode(const QByteArray& sText);
 // The same into a buffer the caller keeps, so that reading a file needs no allocation per line.
 void EnOrDeCode(QByteArrayView sText, QByteArray& result);
+// The same into sText.size() bytes at out, which must not overlap sText.
+void EnOrDeCode(QByteArrayView sText, char* out);
 
 // The byte that one byte maps to (the character map alone, without the reversal).
 unsigned char ScrambleByte(unsigned char c);

@@ -134,7 +134,7 @@ bool RefusedByFileSystem(int err) {
 FileTimes TimesOf(const struct stat& st) {
     // In UTC: a local time costs a time-zone lookup per file, and most readers never need one.
     return {QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC),
-            qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000};
+            qint64(st.st_mtim.tv_sec), qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000};
 }
 
 } // namespace
@@ -358,9 +358,14 @@ int GetFileTimes(const QString& sPath, FileTimes& times) {
 }
 
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
-    bytes.clear();
+    return ReadWholeFile(AT_FDCWD, Native(sPath).constData(), bytes, times);
+}
+
+int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
+    // Emptied, not released: a caller reading many files keeps one buffer for them all.
+    bytes.resize(0);
     // Never through a link, and never waiting on a pipe: what is not a regular file is refused below.
-    const int fd = ::open(Native(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(iDirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP ? kForeignEntry : errno;
     struct stat st {};

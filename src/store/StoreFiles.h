@@ -88,6 +88,7 @@ int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Shari
 
 struct FileTimes {
     QDateTime Modified;      // in UTC
+    qint64 ModifiedSecs = 0; // the same, in whole seconds since the epoch
     qint64 ChangedMsecs = 0; // status-change time, ms since the epoch
 };
 
@@ -95,6 +96,9 @@ int GetFileTimes(const QString& sPath, FileTimes& times);
 // The whole content of a regular file, with its times; kForeignEntry for anything else (nothing is
 // read from it, and nothing is allocated for it).
 int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times = nullptr);
+// The same for the file name (in the file system's encoding) of an open directory. The buffer is
+// emptied but keeps its memory, so that one buffer serves a whole folder.
+int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times = nullptr);
 
 int RemoveFile(const QString& sPath);
 // Removes our own leftover temporary files, then the directory itself.

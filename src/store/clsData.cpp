@@ -10,6 +10,7 @@
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -33,21 +34,42 @@ QString Root() {
     return modStoreContext::MemoStorageDirectory();
 }
 
-// How reading a parameter file ended.
-enum class ReadOutcome { Complete, Malformed, CutShort };
+// A file time in the machine's local time. Qt's own conversion reads the time-zone file again on
+// every call, which costs more than reading a small memo file.
+struct LocalTime {
+    int Year, Month, Day, Hour, Minute, Second;
+};
 
-// A file time in the machine's local time, carrying its offset from UTC. Qt's own conversion reads
-// the time-zone file again on every call, which costs more than reading a small memo file.
-QDateTime LocalFileTime(const QDateTime& dt) {
-    const qint64 ms = dt.toMSecsSinceEpoch();
-    const qint64 secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-    const time_t t = static_cast<time_t>(secs);
+LocalTime ToLocalTime(qint64 iSecs) {
+    const time_t t = static_cast<time_t>(iSecs);
     tm local{};
-    if (!localtime_r(&t, &local))
-        return dt.toLocalTime();
-    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                     QTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms - secs * 1000)),
-                     Qt::OffsetFromUTC, static_cast<int>(local.tm_gmtoff));
+    if (localtime_r(&t, &local))
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(iSecs).toLocalTime();
+    return {dt.date().year(), dt.date().month(),  dt.date().day(),
+            dt.time().hour(), dt.time().minute(), dt.time().second()};
+}
+
+QString LocalDateText(qint64 iSecs) {
+    const LocalTime t = ToLocalTime(iSecs);
+    return modDateText::FormatDateText(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+}
+
+// A file's name with the extension, in the file system's encoding, into a buffer kept across
+// files; names are mostly ASCII, which needs no conversion.
+void NativeFileName(const QString& sFileName, QByteArray& native) {
+    native.resize(0);
+    bool ascii = true;
+    for (const QChar c : sFileName)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        native.reserve(sFileName.size() + clsData::kFileExt.size());
+        for (const QChar c : sFileName)
+            native.append(static_cast<char>(c.unicode()));
+    } else {
+        native = QFile::encodeName(sFileName);
+    }
+    native.append(".KVN");
 }
 
 modStoreFiles::Sharing FolderSharing(const QString& sFolderName, qint32 lOrderNo) {
@@ -187,16 +209,29 @@ void clsData::AddParameter(const QString& sParameterName, const QString& sValue)
     mParameters.emplace_back(sParameterName, sValue);
 }
 
+const QByteArrayView* clsData::FindParameter(QStringView sParameterName) const {
+    for (const RawParameter& p : mReadParameters)
+        if (modCodepage::Equals(p.Name, sParameterName))
+            return &p.Value;
+    return nullptr;
+}
+
 QString clsData::GetParameter(const QString& sParameterName) const {
-    for (const auto& [name, value] : mParameters)
-        if (name == sParameterName)
-            return value;
-    RaiseTamperedFileError();
+    const QByteArrayView* value = FindParameter(sParameterName);
+    if (!value)
+        RaiseTamperedFileError();
+    return modCodepage::Decode(*value);
 }
 
 bool clsData::HasParameter(const QString& sParameterName) const {
-    return std::any_of(mParameters.begin(), mParameters.end(),
-                       [&](const auto& p) { return p.first == sParameterName; });
+    return FindParameter(sParameterName) != nullptr;
+}
+
+std::vector<std::pair<QString, QString>> clsData::DecodedParameters() const {
+    std::vector<std::pair<QString, QString>> parameters;
+    for (const RawParameter& p : mReadParameters)
+        parameters.emplace_back(modCodepage::Decode(p.Name), modCodepage::Decode(p.Value));
+    return parameters;
 }
 
 bool clsData::IsYoung() const {
@@ -204,22 +239,52 @@ bool clsData::IsYoung() const {
 }
 
 void clsData::RaiseTamperedFileError() const {
-    HandleError(1010, Source("RaiseTamperedFileError"), false, msFilePath);
+    HandleError(1010, Source("RaiseTamperedFileError"), false, FilePath());
 }
 
 void clsData::RaiseIllegalFileError() const {
-    HandleError(1030, Source("RaiseIllegalFileError"), false, msFilePath);
+    HandleError(1030, Source("RaiseIllegalFileError"), false, FilePath());
 }
 
 QString clsData::ReturnDate(const QString& sPath) {
     modStoreFiles::FileTimes times;
     if (const int err = modStoreFiles::GetFileTimes(sPath, times))
         HandleSystemError(err, Source("ReturnDate"), sPath);
-    return modDateText::FormatDateText(LocalFileTime(times.Modified));
+    return LocalDateText(times.ModifiedSecs);
 }
 
 QString clsData::GetFileDate() const {
-    return modDateText::FormatDateText(LocalFileTime(mdtFileDate));
+    return LocalDateText(miModifiedSecs);
+}
+
+QString clsData::FilePath() const {
+    QString path = Root();
+    if (!mFile.UserID.isEmpty())
+        path += GetFolderName(mFile.UserID, 0) + '/';
+    if (!mFile.FolderName.isEmpty())
+        path += GetFolderName(mFile.FolderName, mFile.OrderNo) + '/';
+    return path + mFile.FileName + kFileExt;
+}
+
+int clsData::ReadFile(modStoreFiles::FileTimes& times) {
+    if (mFile.UserID.isEmpty() || mFile.FolderName.isEmpty())
+        return modStoreFiles::ReadWholeFile(FilePath(), mBytes, &times);
+    // The memo files of a folder are read through the folder opened once, which also keeps every
+    // read inside the directory that the folder's listing checked.
+    if (!mOpenFolder || mOpenFolder->UserID != mFile.UserID || mOpenFolder->FolderName != mFile.FolderName ||
+        mOpenFolder->OrderNo != mFile.OrderNo) {
+        mOpenFolder.reset();
+        auto folder = std::make_unique<OpenFolder>();
+        folder->UserID = mFile.UserID;
+        folder->FolderName = mFile.FolderName;
+        folder->OrderNo = mFile.OrderNo;
+        const QString dir = FolderDirectory(mFile.UserID, mFile.FolderName, mFile.OrderNo);
+        if (const int err = OpenDirectory(dir, folder->Directory, "LoadDataFromFile"))
+            return err;
+        mOpenFolder = std::move(folder);
+    }
+    NativeFileName(mFile.FileName, mNativeName);
+    return modStoreFiles::ReadWholeFile(mOpenFolder->Directory.Fd(), mNativeName.constData(), mBytes, &times);
 }
 
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
@@ -267,8 +332,8 @@ QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, cons
     return ReturnDate(path);
 }
 
-bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize, bool bMustGetContent,
-                             qint32& lNoMemosPassedDateTest) const {
+bool clsData::ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent,
+                             qint32& lNoMemosPassedDateTest) {
     if (bMustGetContent || lNoMemosPassedDateTest < 0)
         return false;
     if (sFolderName == kTrashFolder || lNoMemosPassedDateTest >= 50)
@@ -276,7 +341,11 @@ bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modifi
     const bool recentFolder =
         sFolderName == kNewMemosFolder || sFolderName == kReadMemosFolder || sFolderName == kSentMemosFolder;
     const qint64 limit = recentFolder ? 7 : 28;
-    if (LocalFileTime(modified).date().daysTo(modClock::Now().date()) > limit)
+    // Today is asked once per reader: the clock costs a time-zone lookup.
+    if (!mToday.isValid())
+        mToday = modClock::Now().date();
+    const LocalTime modified = ToLocalTime(miModifiedSecs);
+    if (QDate(modified.Year, modified.Month, modified.Day).daysTo(mToday) > limit)
         return true;
     ++lNoMemosPassedDateTest;
     return iSize > 4000;
@@ -284,17 +353,11 @@ bool clsData::ContentMayWait(const QString& sFolderName, const QDateTime& modifi
 
 bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
                                qint32 lOrderNo, bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest) {
-    QString path = Root();
-    if (!sUserID.isEmpty())
-        path += GetFolderName(sUserID, 0) + '/';
-    if (!sFolderName.isEmpty())
-        path += GetFolderName(sFolderName, lOrderNo) + '/';
-    path += sFileName + kFileExt;
-    msFilePath = path;
-
-    QByteArray bytes;
+    mReadParameters.clear();
+    mbVanished = false;
+    mFile = {sUserID, sFolderName, lOrderNo, sFileName};
     modStoreFiles::FileTimes times;
-    if (const int err = modStoreFiles::ReadWholeFile(path, bytes, &times)) {
+    if (const int err = ReadFile(times)) {
         if (err == modStoreFiles::kForeignEntry)
             RaiseTamperedFileError();
         // A memo file that a listing named and that is gone now was moved by another copy of the
@@ -308,68 +371,73 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
             // file. Asked only when the file is missing, so reading the accounts costs no extra call.
             if (sFolderName.isEmpty() && !sUserID.isEmpty() && modStoreFiles::IsYoung(UserDirectory(sUserID)))
                 return false;
-            HandleError(1005, Source("LoadDataFromFile"), false, path);
+            HandleError(1005, Source("LoadDataFromFile"), false, FilePath());
         }
-        HandleSystemError(err, Source("LoadDataFromFile"), path);
+        HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
     }
-    mdtFileDate = times.Modified;
+    miModifiedSecs = times.ModifiedSecs;
     miChangedMsecs = times.ChangedMsecs;
     // Asked only of a file that is empty or cut short: reading the clock costs a time-zone lookup.
     auto young = [&] { return modStoreFiles::IsYoungChange(times.ChangedMsecs); };
-    if (bytes.isEmpty()) {
+    if (mBytes.isEmpty()) {
         if (young())
             return false;
-        if (const int err = modStoreFiles::RemoveFile(path); err != 0 && err != ENOENT)
-            HandleSystemError(err, Source("LoadDataFromFile"), path);
+        if (const int err = modStoreFiles::RemoveFile(FilePath()); err != 0 && err != ENOENT)
+            HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
 
-    const bool contentMayWait =
-        ContentMayWait(sFolderName, times.Modified, bytes.size(), bMustGetContent, lNoMemosPassedDateTest);
+    const bool contentMayWait = ContentMayWait(sFolderName, mBytes.size(), bMustGetContent, lNoMemosPassedDateTest);
     bDecode = true;
+    const ReadOutcome outcome = ParseParameters(contentMayWait, bDecode);
+    if (outcome == ReadOutcome::CutShort && young())
+        return false;
+    if (outcome != ReadOutcome::Complete)
+        RaiseTamperedFileError();
+    return true;
+}
 
+clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecode) {
+    const QByteArrayView bytes(mBytes);
     const qsizetype size = bytes.size();
+    // Each line and value is unscrambled to the same place in a buffer of the file's size, kept
+    // across files, and the parameters point into it: nothing is allocated per parameter.
+    mPlain.resize(size);
+    char* const plain = mPlain.data();
+    auto unscramble = [&](qsizetype from, qsizetype length) {
+        modCommon::EnOrDeCode(bytes.sliced(from, length), plain + from);
+        return QByteArrayView(plain + from, length);
+    };
     qsizetype pos = 0;
-    // One unscrambled line at a time, in a buffer kept across lines.
-    QByteArray plain;
+    QByteArrayView line;
     auto nextLine = [&] {
         const qsizetype end = bytes.indexOf(kLineEnd, pos);
         if (end < 0)
             return false;
-        modCommon::EnOrDeCode(QByteArrayView(bytes).sliced(pos, end - pos), plain);
+        line = unscramble(pos, end - pos);
         pos = end + kLineEnd.size();
         return true;
     };
     // The fixed parts of the lines are ASCII, which the code page maps to itself, so they are checked
     // on the bytes: only names and values become text. True when the line is prefix, something, "]".
     auto framed = [&](QByteArrayView prefix) {
-        return plain.size() > prefix.size() + 1 && plain.startsWith(prefix) && plain.endsWith(']');
+        return line.size() > prefix.size() + 1 && line.startsWith(prefix) && line.endsWith(']');
     };
-    auto inner = [&](QByteArrayView prefix) {
-        return QByteArrayView(plain).sliced(prefix.size(), plain.size() - prefix.size() - 1);
-    };
+    auto inner = [&](QByteArrayView prefix) { return line.sliced(prefix.size(), line.size() - prefix.size() - 1); };
 
-    mParameters.reserve(mParameters.size() + 8); // the memo record has seven
-    ReadOutcome outcome = ReadOutcome::Complete;
     while (pos < size) {
-        if (!nextLine()) {
-            outcome = ReadOutcome::CutShort;
-            break;
-        }
-        if (!framed(kNameLinePrefix)) {
-            outcome = ReadOutcome::Malformed;
-            break;
-        }
-        const QString name = modCodepage::Decode(inner(kNameLinePrefix));
-        if (contentMayWait && name == QLatin1String("Content")) {
-            AddParameter(name, QString());
+        if (!nextLine())
+            return ReadOutcome::CutShort;
+        if (!framed(kNameLinePrefix))
+            return ReadOutcome::Malformed;
+        const QByteArrayView name = inner(kNameLinePrefix);
+        if (bContentMayWait && name == QByteArrayView("Content")) {
+            mReadParameters.push_back({name, QByteArrayView()});
             bDecode = false;
-            break;
+            return ReadOutcome::Complete;
         }
-        if (!nextLine()) {
-            outcome = ReadOutcome::CutShort;
-            break;
-        }
+        if (!nextLine())
+            return ReadOutcome::CutShort;
         qint64 length = 0;
         bool isCount = framed(kLengthLinePrefix);
         if (isCount) {
@@ -379,31 +447,19 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
             const auto [end, error] = std::from_chars(digits.begin(), digits.end(), length);
             isCount = isCount && error == std::errc() && end == digits.end();
         }
-        if (!isCount) {
-            outcome = ReadOutcome::Malformed;
-            break;
-        }
-        if (length > size - pos) {
-            outcome = ReadOutcome::CutShort;
-            break;
-        }
-        modCommon::EnOrDeCode(QByteArrayView(bytes).sliced(pos, length), plain);
-        const QString value = modCodepage::Decode(plain);
+        if (!isCount)
+            return ReadOutcome::Malformed;
+        if (length > size - pos)
+            return ReadOutcome::CutShort;
+        const QByteArrayView value = unscramble(pos, length);
         pos += length;
         const qsizetype end = bytes.indexOf(kLineEnd, pos);
-        if (end < 0) {
-            outcome = ReadOutcome::CutShort;
-            break;
-        }
+        if (end < 0)
+            return ReadOutcome::CutShort;
         pos = end + kLineEnd.size();
-        AddParameter(name, value);
+        mReadParameters.push_back({name, value});
     }
-
-    if (outcome == ReadOutcome::CutShort && young())
-        return false;
-    if (outcome != ReadOutcome::Complete)
-        RaiseTamperedFileError();
-    return true;
+    return ReadOutcome::Complete;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,17 +569,28 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     // for one that another name stands for already, is not ours: stopped here, a file missing later
     // can only have been moved by another copy of the program.
     QSet<QString> names;
-    for (const DirEntry& e : entries) {
+    names.reserve(qsizetype(entries.size()));
+    msEntries.reserve(entries.size());
+    for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
-        const QString name = TakeOffFileExt(e.Name);
-        if (!e.Name.endsWith(kFileExt) && !modStoreFiles::Exists(dir + name + kFileExt))
-            HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);
+        QString listed = std::move(e.Name);
+        QString name;
+        const bool withExt = listed.endsWith(kFileExt);
+        if (withExt) {
+            // Shortened where it is, without a copy.
+            name = std::move(listed);
+            name.chop(kFileExt.size());
+        } else {
+            name = TakeOffFileExt(listed);
+            if (!modStoreFiles::Exists(dir + name + kFileExt))
+                HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);
+        }
         const QString folded = name.toCaseFolded();
         if (names.contains(folded))
-            HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name);
+            HandleError(1005, Source("GetFirstMemo"), false, dir + (withExt ? name + kFileExt : listed));
         names.insert(folded);
-        msEntries.push_back(name);
+        msEntries.push_back(std::move(name));
     }
     return GetNextMemo();
 }
@@ -545,7 +612,7 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
         return false;
     QByteArray bytes;
     modStoreFiles::FileTimes times;
-    msFilePath = source;
+    mFile = {sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName};
     if (const int err = modStoreFiles::ReadWholeFile(source, bytes, &times)) {
         if (err == modStoreFiles::kForeignEntry)
             RaiseTamperedFileError();

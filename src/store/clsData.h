@@ -3,20 +3,33 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <utility>
 
 #include "store/StoreFiles.h"
 #include <vector>
 
-// The store's reader and writer. One object serves one job: a file read, a file written, one
+// The store's reader and writer. One object serves one job: files read, a file written, one
 // listing or one file operation. Every path of the store is built here.
 class clsData {
 public:
-    // Parameter files.
+    // A parameter of the file read last: its name in the code page's bytes and its value
+    // unscrambled but not decoded. Both point into the reader's buffer and hold until its next read.
+    struct RawParameter {
+        QByteArrayView Name;
+        QByteArrayView Value;
+    };
+
+    // Parameter files. A file to write is made of the parameters added; a file read gives its own.
     void AddParameter(const QString& sParameterName, const QString& sValue);
+    // The first value of that name in the file read last; ends the program with 1010 when absent.
     QString GetParameter(const QString& sParameterName) const;
     bool HasParameter(const QString& sParameterName) const;
+    const std::vector<RawParameter>& RawParameters() const { return mReadParameters; }
+    std::vector<std::pair<QString, QString>> DecodedParameters() const;
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
+    // Reading many files with one object keeps one buffer for them all, and the memo files of one
+    // folder are read through the folder opened once.
     // False when the file is empty or cut short but so new that its writer may still be at work, or
     // when an account file is missing from a user directory made a moment ago: it is then left for
     // the next look. False as well when a memo file has gone since
@@ -28,7 +41,6 @@ public:
     bool IsYoung() const;
     [[noreturn]] void RaiseTamperedFileError() const;
     [[noreturn]] void RaiseIllegalFileError() const;
-    const std::vector<std::pair<QString, QString>>& Parameters() const { return mParameters; }
 
     // Listings.
     QString GetFirstUserID();
@@ -85,13 +97,38 @@ private:
     static void OpenOrMakeDirectory(const QString& sDir, modStoreFiles::Sharing sharing,
                                     modStoreFiles::StoreDirectory& dir, const char* procedure);
     void AddFolder(const QString& sName, qint32 lOrderNo);
-    bool ContentMayWait(const QString& sFolderName, const QDateTime& modified, qint64 iSize, bool bMustGetContent,
-                        qint32& lNoMemosPassedDateTest) const;
+    bool ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
+    // How reading a parameter file ended.
+    enum class ReadOutcome { Complete, Malformed, CutShort };
+    int ReadFile(modStoreFiles::FileTimes& times);
+    ReadOutcome ParseParameters(bool bContentMayWait, bool& bDecode);
+    const QByteArrayView* FindParameter(QStringView sParameterName) const;
+    // The path of the file read or copied last, for messages.
+    QString FilePath() const;
 
-    std::vector<std::pair<QString, QString>> mParameters;
-    QString msFilePath;
-    QDateTime mdtFileDate;
+    std::vector<std::pair<QString, QString>> mParameters; // to write
+
+    // The file read or copied last.
+    struct FileRef {
+        QString UserID;
+        QString FolderName;
+        qint32 OrderNo = 0;
+        QString FileName;
+    } mFile;
+    struct OpenFolder {
+        QString UserID;
+        QString FolderName;
+        qint32 OrderNo = 0;
+        modStoreFiles::StoreDirectory Directory;
+    };
+    std::unique_ptr<OpenFolder> mOpenFolder;
+    QByteArray mNativeName;
+    QByteArray mBytes;
+    QByteArray mPlain;
+    std::vector<RawParameter> mReadParameters;
+    qint64 miModifiedSecs = 0;
     qint64 miChangedMsecs = 0;
+    QDate mToday;
 
     std::vector<QString> msEntries;
     std::vector<qint32> mlOrderNos;

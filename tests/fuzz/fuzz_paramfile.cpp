@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         clsData writer;
-        for (const auto& [name, value] : reader.Parameters())
+        for (const auto& [name, value] : reader.DecodedParameters())
             writer.AddParameter(name, value);
         QString copy = QStringLiteral("Copy");
         writer.SaveDataToFile(copy, QStringLiteral("fuzz"), QString());
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool decode = false;
         qint32 count = -1;
         if (!again.LoadDataFromFile(copy, QStringLiteral("fuzz"), QString(), 0, decode, true, count) ||
-            again.Parameters() != reader.Parameters())
+            again.DecodedParameters() != reader.DecodedParameters())
             Finding("a file written back does not read back the same");
     } catch (const FuzzFatal&) {
         Finding("a file that was read could not be written back and read");
