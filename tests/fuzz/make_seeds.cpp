@@ -54,14 +54,23 @@ int main(int argc, char** argv) {
           {"DateCreated", "23:59:59 31/Dec/1999"}});
     SeedText("recipients", "list", QByteArray(1, '\0') + "5,alice,3,bob,10,abcdefghij,3,007,");
     SeedText("recipients", "ids", QByteArray(1, '\1') + QByteArrayList{"alice", "bob", "007", "a,b"}.join('\0'));
-    Seed("paramfile", "memo",
-         {{"Critical", "False"},
+    const QList<QPair<QString, QString>> memo{{"Critical", "False"},
+                                              {"Draft", "False"},
+                                              {"From", "fuzz"},
+                                              {"ReadReceipt", "True"},
+                                              {"Subject", "Lunch " + high},
+                                              {"To", "4,fuzz,3,bob,10,abcdefghij,"},
+                                              {"Content", "line one\r\nline two\r\n" + high}};
+    Seed("memofile", "memo", memo);
+    Seed("memofile", "foreign",
+         {{"Critical", "True"},
           {"Draft", "False"},
-          {"From", "fuzz"},
-          {"ReadReceipt", "True"},
-          {"Subject", "Lunch " + high},
-          {"To", "4,fuzz,3,bob,10,abcdefghij,"},
-          {"Content", "line one\r\nline two\r\n" + high}});
+          {"From", "bob"},
+          {"ReadReceipt", "False"},
+          {"Subject", "Not yours"},
+          {"To", "3,bob,"},
+          {"Content", ""}});
+    Seed("paramfile", "memo", memo);
     Seed("paramfile", "empty-value", {{"Draft", ""}});
     return 0;
 }
