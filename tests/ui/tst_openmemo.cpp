@@ -4,11 +4,14 @@
 #include "ui/memo/frmNewMessage.h"
 #include "ui/memo/frmSentMessage.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -59,6 +62,40 @@ QString SubjectShown(QDialog* d) {
 }
 void Press(QDialog* d, const char* sButton) {
     QTest::mouseClick(Child<QPushButton>(d, sButton), Qt::LeftButton);
+}
+
+// Whether the caption of a button is whole: a push button's inside its contents rect (the main
+// window's tiles wrap theirs onto further lines), a check box's within the width the style asks for.
+bool CaptionFits(QAbstractButton* button) {
+    auto* push = qobject_cast<QPushButton*>(button);
+    if (!push)
+        return button->sizeHint().width() <= button->width();
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    const QFontMetrics metrics(push->font());
+    const QRect caption =
+        push->inherits("clsWrapButton")
+            ? metrics.boundingRect(contents.adjusted(2, 0, -2, 0),
+                                   Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, push->text())
+            : QRect(contents.topLeft(), metrics.size(Qt::TextShowMnemonic, push->text()));
+    return contents.contains(caption);
+}
+
+// The captions of the buttons of a window that are cut off, or that stick out of their frame or
+// the window.
+QStringList CutButtons(QWidget* window) {
+    QStringList cut;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window))
+            continue;
+        const QRect inWindow(button->mapTo(window, QPoint(0, 0)), button->size());
+        if (!CaptionFits(button) || !button->parentWidget()->rect().contains(button->geometry()) ||
+            !window->rect().contains(inWindow))
+            cut << button->text();
+    }
+    return cut;
 }
 
 } // namespace
@@ -406,6 +443,35 @@ private slots:
         QCOMPARE(messages[0].Items, QStringList{"Subject"});
         QCOMPARE(main.List()->topLevelItemCount(), 1);
         QCOMPARE(store.Files("clerk1", kReadMemosFolder).size(), 1);
+    }
+
+    // At the font in use every caption is whole: the viewer and the compose window as they first open,
+    // and the main window.
+    void everyCaptionFitsItsButton() {
+        MemoStore store;
+        store.Send("alice", {"clerk1"}, "Captions", "Text", true, true);
+        MainWindow main;
+        const QStringList mainCut = CutButtons(&main.Window);
+        main.ClickRow(0);
+        QStringList viewerCut;
+        QStringList composeCut;
+        ModalDriver compose(
+            [&](QDialog* c) {
+                composeCut = CutButtons(c);
+                Press(c, "cmdCancel");
+            },
+            "frmNewMessage");
+        ModalDriver viewer(
+            [&](QDialog* d) {
+                viewerCut = CutButtons(d);
+                Press(d, "cmdReplyToSender");
+            },
+            "frmSentMessage");
+        main.Click("cmdOpenMemo");
+        QVERIFY(viewer.Acted() && compose.Acted() && !viewer.Fired() && !compose.Fired());
+        QVERIFY2(mainCut.isEmpty(), qPrintable(mainCut.join(" | ")));
+        QVERIFY2(viewerCut.isEmpty(), qPrintable(viewerCut.join(" | ")));
+        QVERIFY2(composeCut.isEmpty(), qPrintable(composeCut.join(" | ")));
     }
 
     void changedProfileIsReadAgain() {

@@ -2,6 +2,28 @@
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
+
+namespace {
+constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+// Below this the caption would be no easier to read than a cut one.
+constexpr double kSmallestPointSize = 6;
+} // namespace
+
+QRect clsWrapButton::CaptionBox() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+}
+
+void clsWrapButton::FitCaption() {
+    const QRect box = CaptionBox();
+    QFont font = this->font();
+    while (font.pointSizeF() > kSmallestPointSize &&
+           !box.contains(QFontMetrics(font).boundingRect(box, kCaptionFlags, text())))
+        font.setPointSizeF(std::max(font.pointSizeF() - 0.5, kSmallestPointSize));
+    setFont(font);
+}
 
 void clsWrapButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
@@ -9,9 +31,7 @@ void clsWrapButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect textBox = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
-    painter.drawItemText(textBox, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
-                         text(), QPalette::ButtonText);
+    painter.drawItemText(CaptionBox(), kCaptionFlags, palette(), isEnabled(), text(), QPalette::ButtonText);
 }
 
 namespace modMainButton {

@@ -9,8 +9,16 @@ class clsWrapButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The tiles keep their places and sizes whatever the font: a caption that does not fit even
+    // wrapped is set in the largest smaller type in which it fits.
+    void FitCaption();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the caption goes: inside the button's frame, clear of its edges.
+    QRect CaptionBox() const;
 };
 
 namespace modMainButton {

@@ -175,6 +175,10 @@ void frmMain::CreateControls() {
     connect(KelvanoteTimer, &QTimer::timeout, this, &frmMain::KelvanoteTimer_Timer);
     connect(RefreshUsersTimer, &QTimer::timeout, this, &frmMain::RefreshUsersTimer_Timer);
 
+    // Once every tile has its size and type.
+    for (clsWrapButton* tile : findChildren<clsWrapButton*>())
+        tile->FitCaption();
+
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
     connect(cmdCreateNewFolder, &QPushButton::clicked, this, &frmMain::cmdCreateNewFolder_Click);

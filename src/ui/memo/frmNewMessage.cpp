@@ -73,13 +73,10 @@ frmNewMessage::frmNewMessage(QWidget* parent)
     lblTo->setBuddy(lstTo);
     lblSubject->setBuddy(txtSubject);
 
-    PlaceTwips(cmdSendMemo, 120, 120, 1100, 400);
-    PlaceTwips(cmdSaveMemo, 1340, 120, 2700, 400);
-    PlaceTwips(cmdPrintMemo, 4160, 120, 1400, 400);
-    PlaceTwips(cmdHelp, 5680, 120, 1000, 400);
-    PlaceTwips(cmdCancel, 6800, 120, 1100, 400);
-    PlaceTwips(chkReadReceipt, 120, 640, 1800, 300);
-    PlaceTwips(chkCritical, 2040, 640, 1500, 300);
+    modMemoWindows::PlaceRow(
+        {{cmdSendMemo, 1100}, {cmdSaveMemo, 2700}, {cmdPrintMemo, 1400}, {cmdHelp, 1000}, {cmdCancel, 1100}}, 120, 120,
+        400, 120);
+    modMemoWindows::PlaceRow({{chkReadReceipt, 1800}, {chkCritical, 1500}}, 120, 640, 300, 120);
     PlaceTwips(lblSubject, 2895, 1260, 800, 255);
     PlaceTwips(txtSubject, 3735, 1200, 6495 - 840, 345);
     PlaceTwips(lblTo, 120, 1260, 2655, 255);

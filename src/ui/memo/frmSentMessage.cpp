@@ -39,17 +39,15 @@ QFrame* ButtonFrame(QWidget* parent, const QString& sObjectName) {
     return frame;
 }
 
-// Lays out buttons side by side inside their frame, widths in twips.
-void PlaceInFrame(QFrame* frame, qint32 lLeft, qint32 lTop,
-                  std::initializer_list<std::pair<QPushButton*, qint32>> buttons) {
+// Lays out buttons side by side inside their frame, designed widths in twips; returns the frame's
+// right edge.
+qint32 PlaceInFrame(QFrame* frame, qint32 lLeft, qint32 lTop,
+                    std::initializer_list<std::pair<QWidget*, qint32>> buttons) {
     constexpr qint32 kGap = 60;
     constexpr qint32 kHeight = 375;
-    qint32 x = kGap;
-    for (const auto& [button, width] : buttons) {
-        PlaceTwips(button, x, kGap, width, kHeight);
-        x += width + kGap;
-    }
-    PlaceTwips(frame, lLeft, lTop, x, kHeight + 2 * kGap);
+    const qint32 width = modMemoWindows::PlaceRow(buttons, kGap, kGap, kHeight, kGap) + kGap;
+    PlaceTwips(frame, lLeft, lTop, width, kHeight + 2 * kGap);
+    return lLeft + width;
 }
 
 } // namespace
@@ -102,12 +100,14 @@ frmSentMessage::frmSentMessage(QWidget* parent)
     txtMemo->setReadOnly(true);
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    PlaceInFrame(frameMemoButtons, 60, 60, {{cmdMoveMemo, 1900}, {cmdDeleteMemo, 1150}, {cmdPrint, 1150}});
-    PlaceInFrame(frameReplyAndForward, 4500, 60,
+    // Buttons wider than designed, for a larger font, push what follows them in their row to the right.
+    const qint32 memoButtonsRight =
+        PlaceInFrame(frameMemoButtons, 60, 60, {{cmdMoveMemo, 1900}, {cmdDeleteMemo, 1150}, {cmdPrint, 1150}});
+    PlaceInFrame(frameReplyAndForward, memoButtonsRight, 60,
                  {{cmdReplyToSender, 1500}, {cmdReplyToAll, 1250}, {cmdForwardMemo, 1350}});
-    PlaceInFrame(frameOther, 60, 580, {{cmdPrevious, 1400}, {cmdNext, 1250}, {cmdHelp, 900}});
-    PlaceTwips(cmdClose, 3970, 640, 1100, 375);
-    PlaceTwips(lblCritical, 5300, 680, 1500, 300);
+    const qint32 otherRight = PlaceInFrame(frameOther, 60, 580, {{cmdPrevious, 1400}, {cmdNext, 1250}, {cmdHelp, 900}});
+    const qint32 closeRight = modMemoWindows::PlaceRow({{cmdClose, 1100}}, otherRight + 120, 640, 375, 0);
+    PlaceTwips(lblCritical, closeRight + 230, 680, 1500, 300);
     PlaceTwips(lblSentBylabel, 2895, 1100, 1000, 255);
     PlaceTwips(lblSentBy, 3900, 1100, 5400, 255);
     PlaceTwips(lblDateSentLabel, 2895, 1370, 1000, 255);

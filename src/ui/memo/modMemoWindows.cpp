@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 using modWindows::PixelsToTwips;
@@ -152,6 +153,22 @@ QString LongMemoDate(const QString& sMemoDate, bool bEnglish) {
 
 void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight) {
     control->setGeometry(TwipsToPixels(lLeft), TwipsToPixels(lTop), TwipsToPixels(lWidth), TwipsToPixels(lHeight));
+}
+
+qint32 FittedWidth(QWidget* control, qint32 lWidth) {
+    const qint32 needed = static_cast<qint32>(std::ceil(PixelsToTwips(control->sizeHint().width())));
+    return std::max(lWidth, needed);
+}
+
+qint32 PlaceRow(std::initializer_list<std::pair<QWidget*, qint32>> controls, qint32 lLeft, qint32 lTop, qint32 lHeight,
+                qint32 lGap) {
+    qint32 right = lLeft;
+    for (const auto& [control, width] : controls) {
+        const qint32 fitted = FittedWidth(control, width);
+        PlaceTwips(control, right, lTop, fitted, lHeight);
+        right += fitted + lGap;
+    }
+    return right - lGap;
 }
 
 const Geometry& RememberedGeometry() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 
 class clsMemo;
 
@@ -60,6 +62,14 @@ QString QuotedMemoText(clsMemo& objEarlier);
 // Puts a control at a place and size given in twips; the memo windows lay out their controls this
 // way, so the sizing rule above holds for them.
 void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight);
+
+// A control's width in twips: lWidth as designed, or more where its caption needs more at the font in
+// use (the style's measure of the caption and its margins), so no caption is cut off.
+qint32 FittedWidth(QWidget* control, qint32 lWidth);
+// Places controls side by side in one row from lLeft, lGap twips apart, each as wide as FittedWidth
+// gives for its designed width; returns the right edge of the last one.
+qint32 PlaceRow(std::initializer_list<std::pair<QWidget*, qint32>> controls, qint32 lLeft, qint32 lTop, qint32 lHeight,
+                qint32 lGap);
 
 // The remembered geometry, in twips.
 struct Geometry {
