@@ -141,7 +141,7 @@ private:
         QSet<QString> folderNames;
         for (const QString& folder :
              {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
-            folderNames.insert(folder.toCaseFolded());
+            folderNames.insert(modText::CaseFolded(folder));
         for (const DirEntry& entry : entries) {
             if (!clsData::IsListedDirectory(entry.Name))
                 continue;
@@ -158,11 +158,11 @@ private:
             if (isDefault)
                 folderName = entry.Name.mid(clsData::kValidationText.size());
             else if (!clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo) ||
-                     folderNames.contains(folderName.toCaseFolded())) {
+                     folderNames.contains(modText::CaseFolded(folderName))) {
                 Add(1000, path);
                 continue;
             } else
-                folderNames.insert(folderName.toCaseFolded());
+                folderNames.insert(modText::CaseFolded(folderName));
             Guarded(path, [&] {
                 AuditFolder(sUserID, folderName, orderNo, path);
                 return Outcome::Fine;
@@ -204,11 +204,11 @@ private:
                 continue;
             }
             // Two names that give one memo name: the second one listed is not ours.
-            if (names.contains(memoName.toCaseFolded())) {
+            if (names.contains(modText::CaseFolded(memoName))) {
                 Add(1005, dir + entry.Name);
                 continue;
             }
-            names.insert(memoName.toCaseFolded());
+            names.insert(modText::CaseFolded(memoName));
             if (ModeOf(dir + entry.Name) & kOthersWrite)
                 ++writableFiles;
             if (read.contains(path) || ReportedEmpty(path))

@@ -198,6 +198,22 @@ QString WithoutTrailingBlanks(const QString& sText) {
     return sText.left(length);
 }
 
+QString CaseFolded(const QString& sText) {
+    bool upper = false;
+    for (const QChar c : sText) {
+        if (c.unicode() >= 0x80)
+            return sText.toCaseFolded();
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!upper)
+        return sText;
+    QString folded = sText;
+    for (QChar& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
 QString ForTerminal(const QString& sText) {
     QString shown;
     shown.reserve(sText.size());

@@ -33,6 +33,9 @@ QString ToDisplayLineBreaks(const QString& sStored);
 QString ToStoredLineBreaks(const QString& sDisplayed);
 // sText without the blanks at its end.
 QString WithoutTrailingBlanks(const QString& sText);
+// sText.toCaseFolded(), with plain ASCII folded by hand: names and keys are mostly ASCII, and a
+// name that is folded already comes back shared, not copied.
+QString CaseFolded(const QString& sText);
 // Text from the store for a terminal: control characters (C0, DEL, C1) as "\xHH" and the backslash
 // doubled, so a crafted name or subject can neither forge a line of output nor drive the terminal.
 QString ForTerminal(const QString& sText);

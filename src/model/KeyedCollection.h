@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 
 #include <QHash>
@@ -74,7 +75,7 @@ private:
     };
 
     bool InRange(int lIndex) const { return lIndex >= 1 && lIndex <= Count(); }
-    static QString Folded(const QString& sKey) { return sKey.toCaseFolded(); }
+    static QString Folded(const QString& sKey) { return modText::CaseFolded(sKey); }
 
     std::vector<Entry> mEntries;
     QHash<QString, T*> mByKey; // case-folded key -> item of mEntries

@@ -32,6 +32,12 @@ const QHash<char16_t, unsigned char>& FromUnicode() {
 } // namespace
 
 QString Decode(QByteArrayView bytes) {
+    // Outside 0x80-0x9F the code page is Latin-1, which Qt converts fastest.
+    bool highControls = false;
+    for (const char b : bytes)
+        highControls = highControls || (static_cast<unsigned char>(b) & 0xE0) == 0x80;
+    if (!highControls)
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)

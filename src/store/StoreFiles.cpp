@@ -141,6 +141,15 @@ FileTimes TimesOf(const struct stat& st) {
 
 namespace {
 
+// A name from the file system as text; plain ASCII, the usual case, needs no conversion.
+QString DecodeName(const char* name) {
+    qsizetype length = 0;
+    bool ascii = true;
+    for (; name[length]; ++length)
+        ascii = ascii && static_cast<unsigned char>(name[length]) < 0x80;
+    return ascii ? QString::fromLatin1(name, length) : QFile::decodeName(name);
+}
+
 // Takes over dir and closes it.
 int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries) {
     entries.clear();
@@ -161,7 +170,7 @@ int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries) {
             kind = DirEntry::Kind::Directory;
         else if (type == DT_REG)
             kind = DirEntry::Kind::File;
-        entries.push_back({QFile::decodeName(name), kind});
+        entries.push_back({DecodeName(name), kind});
         errno = 0;
     }
     const int err = errno;

@@ -1,5 +1,6 @@
 #include "store/clsData.h"
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "store/Clock.h"
 #include "store/Codepage.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -63,9 +65,10 @@ void NativeFileName(const QString& sFileName, QByteArray& native) {
     for (const QChar c : sFileName)
         ascii = ascii && c.unicode() < 0x80;
     if (ascii) {
-        native.reserve(sFileName.size() + clsData::kFileExt.size());
+        native.resize(sFileName.size());
+        char* out = native.data();
         for (const QChar c : sFileName)
-            native.append(static_cast<char>(c.unicode()));
+            *out++ = static_cast<char>(c.unicode());
     } else {
         native = QFile::encodeName(sFileName);
     }
@@ -408,10 +411,23 @@ clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecod
         modCommon::EnOrDeCode(bytes.sliced(from, length), plain + from);
         return QByteArrayView(plain + from, length);
     };
+    // The next CR LF from a position, or -1; lines are short, so a plain byte search serves best.
+    auto lineEnd = [&](qsizetype from) -> qsizetype {
+        while (from < size) {
+            const void* cr = std::memchr(bytes.data() + from, '\r', size_t(size - from));
+            if (!cr)
+                return -1;
+            const qsizetype at = static_cast<const char*>(cr) - bytes.data();
+            if (at + 1 < size && bytes[at + 1] == '\n')
+                return at;
+            from = at + 1;
+        }
+        return -1;
+    };
     qsizetype pos = 0;
     QByteArrayView line;
     auto nextLine = [&] {
-        const qsizetype end = bytes.indexOf(kLineEnd, pos);
+        const qsizetype end = lineEnd(pos);
         if (end < 0)
             return false;
         line = unscramble(pos, end - pos);
@@ -453,7 +469,7 @@ clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecod
             return ReadOutcome::CutShort;
         const QByteArrayView value = unscramble(pos, length);
         pos += length;
-        const qsizetype end = bytes.indexOf(kLineEnd, pos);
+        const qsizetype end = lineEnd(pos);
         if (end < 0)
             return ReadOutcome::CutShort;
         pos = end + kLineEnd.size();
@@ -515,14 +531,14 @@ QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderInde
     // Folder names ignore letter case, and an own folder never takes the name of a default one.
     QSet<QString> names;
     for (const QString& folder : kDefaultFolderNames)
-        names.insert(folder.toCaseFolded());
+        names.insert(modText::CaseFolded(folder));
     for (const DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::Directory || !IsListedDirectory(e.Name) ||
             IsDefaultFolderDirectoryName(e.Name))
             continue;
         qint32 orderNo = 0;
         const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);
-        const QString folded = name.toCaseFolded();
+        const QString folded = modText::CaseFolded(name);
         if (names.contains(folded))
             HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, userDir + e.Name);
         names.insert(folded);
@@ -586,10 +602,10 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
             if (!modStoreFiles::Exists(dir + name + kFileExt))
                 HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);
         }
-        const QString folded = name.toCaseFolded();
-        if (names.contains(folded))
+        const qsizetype namesBefore = names.size();
+        names.insert(modText::CaseFolded(name));
+        if (names.size() == namesBefore)
             HandleError(1005, Source("GetFirstMemo"), false, dir + (withExt ? name + kFileExt : listed));
-        names.insert(folded);
         msEntries.push_back(std::move(name));
     }
     return GetNextMemo();

@@ -22,7 +22,7 @@
 
 namespace {
 QString RowKey(const QString& sFileName) {
-    return sFileName.toCaseFolded();
+    return modText::CaseFolded(sFileName);
 }
 
 // The two small icons of the memo list: a sheet of paper, and a red mark for a critical memo.
