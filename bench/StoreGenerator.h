@@ -23,6 +23,9 @@ void UseStore(const QString& sRoot);
 // A store with one reader per folder size, kNewMemosUser with iNewMemosKnown memos in
 // "[New Memos]" and kSender. Memo ages spread over 60 days, file sizes from 300 bytes to 12 KB.
 void GenerateMemoStore(const QString& sRoot, const std::vector<int>& folderSizes, int iNewMemosKnown);
+// A store whose one account, sUserID, holds iMemos memos in "[New Memos]": the program logs on to
+// it by itself when sUserID is the operating system user's.
+void GenerateProgramStore(const QString& sRoot, const QString& sUserID, int iMemos);
 // A store of iAccounts accounts, each with its default folders.
 void GenerateAccountStore(const QString& sRoot, int iAccounts);
 

@@ -1,12 +1,13 @@
 // The benchmark driver. bench/run calls it three times on one scratch directory:
 //   kvbench generate DIR            builds the stores (DIR absolute, ending with "/")
-//   kvbench measure DIR [--quick] [--only open|check|accounts|password]
+//   kvbench measure DIR [--quick] [--only open|check|accounts|password|fill|program]
 //                                   times our work against the floor, alternating on the same files
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
 //                                   open1000, open5000, open20000, check or accounts
 #include "BenchTools.h"
 #include "Floor.h"
+#include "MemoListBench.h"
 #include "StoreGenerator.h"
 
 #include "model/clsFolder.h"
@@ -14,11 +15,13 @@
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
 #include "store/clsData.h"
 
 #include <QDir>
 #include <QStringList>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -33,6 +36,7 @@ const std::vector<int> kFolderSizes{1000, 5000, 20000};
 constexpr int kNewMemosKnown = 5000;
 constexpr int kNewMemos = 10;
 constexpr int kAccounts = 1000;
+constexpr int kListedMemos = 5000;
 
 QString MemoStore(const QString& sDir) {
     return sDir + QStringLiteral("memos/");
@@ -42,43 +46,13 @@ QString AccountStore(const QString& sDir) {
     return sDir + QStringLiteral("accounts/");
 }
 
-std::string Native(const QString& s) {
-    return QDir::toNativeSeparators(s).toStdString();
+// Where the whole program is started: one account, named after the operating system user.
+QString ProgramStore(const QString& sDir) {
+    return sDir + QStringLiteral("program/");
 }
 
-struct Medians {
-    double Ours = 0;
-    double Floor = 0;
-};
-
-// Runs ours and the floor in turn on the same files, swapping which goes first each round; only
-// the calls themselves are timed. afterOurs puts the state back for the next round.
-Medians Compare(int iRuns, bool bCold, const std::function<void()>& ours, const std::function<void()>& floor,
-                const std::function<void()>& afterOurs) {
-    std::vector<double> oursMs;
-    std::vector<double> floorMs;
-    auto timeOne = [bCold](const std::function<void()>& work, std::vector<double>& into) {
-        if (bCold)
-            DropCaches();
-        const auto start = Clock::now();
-        work();
-        into.push_back(MillisecondsSince(start));
-    };
-    // The floor reads every file the round will touch: a warm cache without paying for our work.
-    if (!bCold)
-        floor();
-    for (int i = 0; i < iRuns; ++i) {
-        if (i % 2 == 0) {
-            timeOne(ours, oursMs);
-            afterOurs();
-            timeOne(floor, floorMs);
-        } else {
-            timeOne(floor, floorMs);
-            timeOne(ours, oursMs);
-            afterOurs();
-        }
-    }
-    return {Median(oursMs), Median(floorMs)};
+std::string Native(const QString& s) {
+    return QDir::toNativeSeparators(s).toStdString();
 }
 
 void Fail(const char* what) {
@@ -226,6 +200,38 @@ void MeasureCheckPassword(const QString& sDir, int iRuns) {
     PrintRow("check password " + std::to_string(iterations), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
+void MeasureFillMemoList(const QString& sDir, int iRuns) {
+    const Medians m = modMemoListBench::FillMemoList(MemoStore(sDir), ReaderID(kListedMemos), kListedMemos, iRuns);
+    PrintRow("fill memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+}
+
+// Whole processes, fork to exit, so loading the libraries counts: the program started on a store
+// whose "[New Memos]" holds the memos, until its memo list shows them, against a bare Qt program
+// that reads the same files and shows a line for each.
+void MeasureProgramStart(const QString& sDir, int iRuns) {
+    if (!QDir(ProgramStore(sDir)).exists()) {
+        std::printf("# start to memo list: left out, the operating system user's name cannot be a user ID\n");
+        return;
+    }
+    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    UseStore(ProgramStore(sDir));
+    const std::string folderDir = Native(clsData::FolderDirectory(clsApp().GetSystemUserID(), kNewMemosFolder, 0));
+    const std::string log = Native(sDir) + "program.log";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("KVBENCH_ROWS", std::to_string(kListedMemos).c_str(), 1);
+    const Medians m = Compare(
+        iRuns, false,
+        [&] {
+            RunToExit({(here / "kvbench-program").string(), Native(ProgramStore(sDir))}, log);
+        },
+        [&] {
+            RunToExit({(here / "kvbench-barelist").string(), folderDir}, log);
+        },
+        [] {});
+    PrintRow("start to memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor),
+             m.Ours / m.Floor);
+}
+
 void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
     const int iRuns = bQuick ? 5 : 15;
     int iColdRuns = bQuick ? 5 : 7;
@@ -247,6 +253,10 @@ void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
     if (wanted("password"))
         MeasureCheckPassword(sDir, iRuns);
+    if (wanted("fill"))
+        MeasureFillMemoList(sDir, iRuns);
+    if (wanted("program"))
+        MeasureProgramStart(sDir, iRuns);
 }
 
 void MeasureMemory(const QString& sDir) {
@@ -320,6 +330,11 @@ void Generate(const QString& sDir) {
     QDir().mkpath(AccountStore(sDir));
     modStoreGenerator::GenerateMemoStore(MemoStore(sDir), kFolderSizes, kNewMemosKnown);
     modStoreGenerator::GenerateAccountStore(AccountStore(sDir), kAccounts);
+    const QString systemUserID = clsApp().GetSystemUserID();
+    if (!systemUserID.isEmpty()) {
+        QDir().mkpath(ProgramStore(sDir));
+        modStoreGenerator::GenerateProgramStore(ProgramStore(sDir), systemUserID, kListedMemos);
+    }
     for (int memos : kFolderSizes) {
         UseStore(MemoStore(sDir));
         const QString dir = clsData::FolderDirectory(ReaderID(memos), kReadMemosFolder, 0);
@@ -351,6 +366,8 @@ int main(int argc, char** argv) {
         Fail("usage: kvbench generate|measure|memory DIR [--quick] [--only FIGURE]");
     if (!dir.endsWith('/'))
         dir += '/';
+    // The benchmarks' own settings, never the user's: the program started here writes its store there.
+    qputenv("XDG_CONFIG_HOME", QDir::toNativeSeparators(dir + QStringLiteral("config")).toLocal8Bit());
     InstallQuietUserInterface();
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
     if (mode == QLatin1String("generate"))
