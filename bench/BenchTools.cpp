@@ -174,6 +174,15 @@ std::string FormatMb(double dBytes) {
     return text;
 }
 
+void UseScratchSettings(const std::string& sDir) {
+    ::setenv("XDG_CONFIG_HOME", (sDir + "config").c_str(), 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtime = sDir + "runtime";
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+}
+
 void InstallQuietUserInterface() {
     SetUserInterface(MakeHeadlessUserInterface(true));
 }

@@ -43,6 +43,10 @@ std::string FormatMs(double dMs);
 std::string FormatUs(double dUs);
 std::string FormatMb(double dBytes);
 
+// Points the settings (XDG_CONFIG_HOME) into the scratch directory sDir, so the benchmarks and the
+// programs they start never read or write the user's; gives a runtime directory where none is set.
+void UseScratchSettings(const std::string& sDir);
+
 // Keeps the model's messages (the many-memos warning) off the table.
 void InstallQuietUserInterface();
 

@@ -14,6 +14,22 @@ inline const QString kNewMemosUser = QStringLiteral("newmemos");
 // Sends those deliveries; its account carries a verifier with the program's own iteration count.
 inline const QString kSender = QStringLiteral("sender");
 
+// The scratch directory's stores (sDir ends with "/"): memos for the folder, check and password rows,
+// accounts for loading accounts, program for starting the whole program.
+inline QString MemoStore(const QString& sDir) {
+    return sDir + QStringLiteral("memos/");
+}
+inline QString AccountStore(const QString& sDir) {
+    return sDir + QStringLiteral("accounts/");
+}
+inline QString ProgramStore(const QString& sDir) {
+    return sDir + QStringLiteral("program/");
+}
+
+// The memos the main window lists: its fill is timed on ReaderID(kListedMemos)'s "[Read Memos]",
+// and the program store's "[New Memos]" holds as many.
+inline constexpr int kListedMemos = 5000;
+
 // The owner of the "[Read Memos]" folder of iMemos memos.
 QString ReaderID(int iMemos);
 

@@ -1,13 +1,12 @@
 // The benchmark driver. bench/run calls it three times on one scratch directory:
 //   kvbench generate DIR            builds the stores (DIR absolute, ending with "/")
-//   kvbench measure DIR [--quick] [--only open|check|accounts|password|fill|program]
+//   kvbench measure DIR [--quick] [--only open|check|accounts|password]
 //                                   times our work against the floor, alternating on the same files
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
 //                                   open1000, open5000, open20000, check or accounts
 #include "BenchTools.h"
 #include "Floor.h"
-#include "MemoListBench.h"
 #include "StoreGenerator.h"
 
 #include "model/clsFolder.h"
@@ -19,14 +18,17 @@
 #include "store/clsData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <malloc.h>
 #include <memory>
 
 using namespace modBench;
+using modStoreGenerator::AccountStore;
+using modStoreGenerator::MemoStore;
+using modStoreGenerator::ProgramStore;
 using modStoreGenerator::ReaderID;
 using modStoreGenerator::UseStore;
 
@@ -36,20 +38,6 @@ const std::vector<int> kFolderSizes{1000, 5000, 20000};
 constexpr int kNewMemosKnown = 5000;
 constexpr int kNewMemos = 10;
 constexpr int kAccounts = 1000;
-constexpr int kListedMemos = 5000;
-
-QString MemoStore(const QString& sDir) {
-    return sDir + QStringLiteral("memos/");
-}
-
-QString AccountStore(const QString& sDir) {
-    return sDir + QStringLiteral("accounts/");
-}
-
-// Where the whole program is started: one account, named after the operating system user.
-QString ProgramStore(const QString& sDir) {
-    return sDir + QStringLiteral("program/");
-}
 
 std::string Native(const QString& s) {
     return QDir::toNativeSeparators(s).toStdString();
@@ -200,38 +188,6 @@ void MeasureCheckPassword(const QString& sDir, int iRuns) {
     PrintRow("check password " + std::to_string(iterations), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
-void MeasureFillMemoList(const QString& sDir, int iRuns) {
-    const Medians m = modMemoListBench::FillMemoList(MemoStore(sDir), ReaderID(kListedMemos), kListedMemos, iRuns);
-    PrintRow("fill memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
-}
-
-// Whole processes, fork to exit, so loading the libraries counts: the program started on a store
-// whose "[New Memos]" holds the memos, until its memo list shows them, against a bare Qt program
-// that reads the same files and shows a line for each.
-void MeasureProgramStart(const QString& sDir, int iRuns) {
-    if (!QDir(ProgramStore(sDir)).exists()) {
-        std::printf("# start to memo list: left out, the operating system user's name cannot be a user ID\n");
-        return;
-    }
-    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    UseStore(ProgramStore(sDir));
-    const std::string folderDir = Native(clsData::FolderDirectory(clsApp().GetSystemUserID(), kNewMemosFolder, 0));
-    const std::string log = Native(sDir) + "program.log";
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("KVBENCH_ROWS", std::to_string(kListedMemos).c_str(), 1);
-    const Medians m = Compare(
-        iRuns, false,
-        [&] {
-            RunToExit({(here / "kvbench-program").string(), Native(ProgramStore(sDir))}, log);
-        },
-        [&] {
-            RunToExit({(here / "kvbench-barelist").string(), folderDir}, log);
-        },
-        [] {});
-    PrintRow("start to memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor),
-             m.Ours / m.Floor);
-}
-
 void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
     const int iRuns = bQuick ? 5 : 15;
     int iColdRuns = bQuick ? 5 : 7;
@@ -253,10 +209,6 @@ void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
     if (wanted("password"))
         MeasureCheckPassword(sDir, iRuns);
-    if (wanted("fill"))
-        MeasureFillMemoList(sDir, iRuns);
-    if (wanted("program"))
-        MeasureProgramStart(sDir, iRuns);
 }
 
 void MeasureMemory(const QString& sDir) {
@@ -333,7 +285,7 @@ void Generate(const QString& sDir) {
     const QString systemUserID = clsApp().GetSystemUserID();
     if (!systemUserID.isEmpty()) {
         QDir().mkpath(ProgramStore(sDir));
-        modStoreGenerator::GenerateProgramStore(ProgramStore(sDir), systemUserID, kListedMemos);
+        modStoreGenerator::GenerateProgramStore(ProgramStore(sDir), systemUserID, modStoreGenerator::kListedMemos);
     }
     for (int memos : kFolderSizes) {
         UseStore(MemoStore(sDir));
@@ -366,8 +318,7 @@ int main(int argc, char** argv) {
         Fail("usage: kvbench generate|measure|memory DIR [--quick] [--only FIGURE]");
     if (!dir.endsWith('/'))
         dir += '/';
-    // The benchmarks' own settings, never the user's: the program started here writes its store there.
-    qputenv("XDG_CONFIG_HOME", QDir::toNativeSeparators(dir + QStringLiteral("config")).toLocal8Bit());
+    UseScratchSettings(QFile::encodeName(dir).toStdString());
     InstallQuietUserInterface();
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
     if (mode == QLatin1String("generate"))
