@@ -31,10 +31,14 @@ struct ShownRow {
     QIcon Icon;
 };
 
-std::vector<ShownRow> RowsOf(const QTreeWidget& list) {
+// The rows the window made, in the order its memos came from the folder, which is the order it
+// added them in: the floor then sorts the same unsorted input.
+std::vector<ShownRow> RowsInMemoOrder(const frmMain& window, const QTreeWidget& list) {
     std::vector<ShownRow> rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list.topLevelItem(i);
+    for (int i = 1; i <= gobjMemos->Count(); ++i) {
+        const QTreeWidgetItem* item = window.MemoRow(gobjMemos->Item(i)->FileName());
+        if (!item)
+            Fail("a memo has no row");
         ShownRow row;
         for (int column = 0; column < list.columnCount(); ++column)
             row.Texts.append(item->text(column));
@@ -92,7 +96,7 @@ modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int
         };
         // The floor shows exactly the texts and icons ours shows, in a list of the same size.
         window.RefreshMemoList();
-        const std::vector<ShownRow> rows = RowsOf(*ours);
+        const std::vector<ShownRow> rows = RowsInMemoOrder(window, *ours);
         const int sortColumn = ours->header()->sortIndicatorSection();
         const Qt::SortOrder sortOrder = ours->header()->sortIndicatorOrder();
         QTreeWidget floor;
