@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,7 @@ bool IsDotName(const char* name) {
 
 } // namespace
 
-long long ReadEveryFile(const std::string& sDir) {
+long long ReadEveryFile(const std::string& sDir, std::vector<std::string>* pNames) {
     DIR* dir = ::opendir(sDir.c_str());
     if (!dir)
         return 0;
@@ -41,6 +40,8 @@ long long ReadEveryFile(const std::string& sDir) {
         path.resize(sDir.size());
         path += e->d_name;
         total += ReadFile(path);
+        if (pNames)
+            pNames->emplace_back(e->d_name);
     }
     ::closedir(dir);
     return total;
@@ -99,13 +100,6 @@ long long TotalFileSize(const std::string& sDir) {
             total += st.st_size;
     ::closedir(dir);
     return total;
-}
-
-bool DeriveKey(const std::string& sPassword, const std::string& sSalt, int iIterations, std::string& sKey) {
-    sKey.assign(32, '\0');
-    return PKCS5_PBKDF2_HMAC(sPassword.data(), static_cast<int>(sPassword.size()),
-                             reinterpret_cast<const unsigned char*>(sSalt.data()), static_cast<int>(sSalt.size()),
-                             iIterations, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(sKey.data())) == 1;
 }
 
 } // namespace modFloor

@@ -2,13 +2,15 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 // What the machine needs at the least for the same work on the same files: plain readdir, open,
 // read and close, or one PBKDF2 call. Directory paths end with "/".
 namespace modFloor {
 
-// Lists the directory and reads every regular file in it; returns the bytes read.
-long long ReadEveryFile(const std::string& sDir);
+// Lists the directory and reads every regular file in it; returns the bytes read. pNames, when
+// given, receives the names of the files read, in listing order.
+long long ReadEveryFile(const std::string& sDir, std::vector<std::string>* pNames = nullptr);
 // Lists the store root and reads every account file; returns the bytes read.
 long long ReadEveryAccount(const std::string& sRoot);
 // Lists the directory and reads the files whose names (without ".KVN") are not in known; returns

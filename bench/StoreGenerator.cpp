@@ -146,6 +146,13 @@ void GenerateMemoStore(const QString& sRoot, const std::vector<int>& folderSizes
     }
 }
 
+void GenerateProgramStore(const QString& sRoot, const QString& sUserID, int iMemos) {
+    UseStore(sRoot);
+    std::mt19937 rng(20260101);
+    MakeAccount(sUserID, QStringLiteral("Petra Program"), QStringLiteral("09:00:00 2/Jan/2023"), 1000);
+    FillFolder(sUserID, kNewMemosFolder, iMemos, rng);
+}
+
 void GenerateAccountStore(const QString& sRoot, int iAccounts) {
     UseStore(sRoot);
     std::mt19937 rng(19991207);

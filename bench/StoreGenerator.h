@@ -14,6 +14,22 @@ inline const QString kNewMemosUser = QStringLiteral("newmemos");
 // Sends those deliveries; its account carries a verifier with the program's own iteration count.
 inline const QString kSender = QStringLiteral("sender");
 
+// The scratch directory's stores (sDir ends with "/"): memos for the folder, check and password rows,
+// accounts for loading accounts, program for starting the whole program.
+inline QString MemoStore(const QString& sDir) {
+    return sDir + QStringLiteral("memos/");
+}
+inline QString AccountStore(const QString& sDir) {
+    return sDir + QStringLiteral("accounts/");
+}
+inline QString ProgramStore(const QString& sDir) {
+    return sDir + QStringLiteral("program/");
+}
+
+// The memos the main window lists: its fill is timed on ReaderID(kListedMemos)'s "[Read Memos]",
+// and the program store's "[New Memos]" holds as many.
+inline constexpr int kListedMemos = 5000;
+
 // The owner of the "[Read Memos]" folder of iMemos memos.
 QString ReaderID(int iMemos);
 
@@ -23,6 +39,9 @@ void UseStore(const QString& sRoot);
 // A store with one reader per folder size, kNewMemosUser with iNewMemosKnown memos in
 // "[New Memos]" and kSender. Memo ages spread over 60 days, file sizes from 300 bytes to 12 KB.
 void GenerateMemoStore(const QString& sRoot, const std::vector<int>& folderSizes, int iNewMemosKnown);
+// A store whose one account, sUserID, holds iMemos memos in "[New Memos]": the program logs on to
+// it by itself when sUserID is the operating system user's.
+void GenerateProgramStore(const QString& sRoot, const QString& sUserID, int iMemos);
 // A store of iAccounts accounts, each with its default folders.
 void GenerateAccountStore(const QString& sRoot, int iAccounts);
 

@@ -14,9 +14,11 @@
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
 #include "store/clsData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -24,6 +26,9 @@
 #include <memory>
 
 using namespace modBench;
+using modStoreGenerator::AccountStore;
+using modStoreGenerator::MemoStore;
+using modStoreGenerator::ProgramStore;
 using modStoreGenerator::ReaderID;
 using modStoreGenerator::UseStore;
 
@@ -34,51 +39,8 @@ constexpr int kNewMemosKnown = 5000;
 constexpr int kNewMemos = 10;
 constexpr int kAccounts = 1000;
 
-QString MemoStore(const QString& sDir) {
-    return sDir + QStringLiteral("memos/");
-}
-
-QString AccountStore(const QString& sDir) {
-    return sDir + QStringLiteral("accounts/");
-}
-
 std::string Native(const QString& s) {
     return QDir::toNativeSeparators(s).toStdString();
-}
-
-struct Medians {
-    double Ours = 0;
-    double Floor = 0;
-};
-
-// Runs ours and the floor in turn on the same files, swapping which goes first each round; only
-// the calls themselves are timed. afterOurs puts the state back for the next round.
-Medians Compare(int iRuns, bool bCold, const std::function<void()>& ours, const std::function<void()>& floor,
-                const std::function<void()>& afterOurs) {
-    std::vector<double> oursMs;
-    std::vector<double> floorMs;
-    auto timeOne = [bCold](const std::function<void()>& work, std::vector<double>& into) {
-        if (bCold)
-            DropCaches();
-        const auto start = Clock::now();
-        work();
-        into.push_back(MillisecondsSince(start));
-    };
-    // The floor reads every file the round will touch: a warm cache without paying for our work.
-    if (!bCold)
-        floor();
-    for (int i = 0; i < iRuns; ++i) {
-        if (i % 2 == 0) {
-            timeOne(ours, oursMs);
-            afterOurs();
-            timeOne(floor, floorMs);
-        } else {
-            timeOne(floor, floorMs);
-            timeOne(ours, oursMs);
-            afterOurs();
-        }
-    }
-    return {Median(oursMs), Median(floorMs)};
 }
 
 void Fail(const char* what) {
@@ -320,6 +282,11 @@ void Generate(const QString& sDir) {
     QDir().mkpath(AccountStore(sDir));
     modStoreGenerator::GenerateMemoStore(MemoStore(sDir), kFolderSizes, kNewMemosKnown);
     modStoreGenerator::GenerateAccountStore(AccountStore(sDir), kAccounts);
+    const QString systemUserID = clsApp().GetSystemUserID();
+    if (!systemUserID.isEmpty()) {
+        QDir().mkpath(ProgramStore(sDir));
+        modStoreGenerator::GenerateProgramStore(ProgramStore(sDir), systemUserID, modStoreGenerator::kListedMemos);
+    }
     for (int memos : kFolderSizes) {
         UseStore(MemoStore(sDir));
         const QString dir = clsData::FolderDirectory(ReaderID(memos), kReadMemosFolder, 0);
@@ -351,6 +318,7 @@ int main(int argc, char** argv) {
         Fail("usage: kvbench generate|measure|memory DIR [--quick] [--only FIGURE]");
     if (!dir.endsWith('/'))
         dir += '/';
+    UseScratchSettings(QFile::encodeName(dir).toStdString());
     InstallQuietUserInterface();
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
     if (mode == QLatin1String("generate"))

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "BenchTools.h"
+
+#include <QString>
+
+// The main window's fill of its memo list, against a bare QTreeWidget filled with the same texts.
+namespace modMemoListBench {
+
+// sUserID's "[Read Memos]" in the store at sRoot is read once; then the main window's own fill of
+// its memo list (texts, icons, the key hash, one sort) is timed against a bare QTreeWidget given the
+// same texts and icons, sorting off, then sorted once. Needs no display: runs offscreen. The
+// folder must hold iMemos memos.
+modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns);
+
+} // namespace modMemoListBench

@@ -1,0 +1,84 @@
+// The main window's rows, apart from kvbench so the widgets never weigh on its memory rows:
+//   kvbench-window DIR [--quick] [--only fill|program]
+// DIR is the scratch directory that "kvbench generate" filled. Prints table rows.
+#include "BenchTools.h"
+#include "MemoListBench.h"
+#include "StoreGenerator.h"
+
+#include "startup/clsApp.h"
+#include "store/DefaultFolders.h"
+#include "store/clsData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <filesystem>
+
+using namespace modBench;
+using modStoreGenerator::kListedMemos;
+
+namespace {
+
+std::string Local(const QString& sPath) {
+    return QFile::encodeName(sPath).toStdString();
+}
+
+void MeasureFillMemoList(const QString& sDir, int iRuns) {
+    const Medians m = modMemoListBench::FillMemoList(modStoreGenerator::MemoStore(sDir),
+                                                     modStoreGenerator::ReaderID(kListedMemos), kListedMemos, iRuns);
+    PrintRow("fill memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+}
+
+// Whole processes, fork to exit, so loading the libraries counts: the program started on a store
+// whose "[New Memos]" holds the memos, until its memo list shows them, against a bare Qt program
+// that reads the same files and shows a line for each.
+void MeasureProgramStart(const QString& sDir, int iRuns) {
+    const QString store = modStoreGenerator::ProgramStore(sDir);
+    if (!QDir(store).exists()) {
+        std::printf("# start to memo list: left out, the operating system user's name cannot be a user ID\n");
+        return;
+    }
+    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    modStoreGenerator::UseStore(store);
+    const std::string folder = Local(clsData::FolderDirectory(clsApp().GetSystemUserID(), kNewMemosFolder, 0));
+    const std::string log = Local(sDir) + "program.log";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("KVBENCH_ROWS", std::to_string(kListedMemos).c_str(), 1);
+    const Medians m = Compare(
+        iRuns, false,
+        [&] {
+            RunToExit({(here / "kvbench-program").string(), Local(store)}, log);
+        },
+        [&] {
+            RunToExit({(here / "kvbench-barelist").string(), folder}, log);
+        },
+        [] {});
+    PrintRow("start to memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor),
+             m.Ours / m.Floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    QString dir = args.value(0);
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
+        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program]\n");
+        return 2;
+    }
+    if (!dir.endsWith('/'))
+        dir += '/';
+    UseScratchSettings(Local(dir));
+    InstallQuietUserInterface();
+    const int iRuns = args.contains(QStringLiteral("--quick")) ? 5 : 15;
+    const qsizetype at = args.indexOf(QStringLiteral("--only"));
+    const QString only = at > 0 ? args.value(at + 1) : QString();
+    if (only.isEmpty() || only == QLatin1String("fill"))
+        MeasureFillMemoList(dir, iRuns);
+    if (only.isEmpty() || only == QLatin1String("program"))
+        MeasureProgramStart(dir, iRuns);
+    return 0;
+}
