@@ -79,10 +79,13 @@ const QString& clsMemo::FromExpanded() {
 
 const QString& clsMemo::ToUsersExpanded() {
     if (!mbToUsersExpanded) {
-        QStringList names;
-        for (const QString& userID : msRecipients)
-            names.append(ExpandUser(userID));
-        msToUsersExpanded = names.join(QStringLiteral(", "));
+        // Joined by hand: a single name is shared, not copied.
+        msToUsersExpanded.clear();
+        for (qsizetype i = 0; i < msRecipients.size(); ++i) {
+            if (i > 0)
+                msToUsersExpanded += QLatin1String(", ");
+            msToUsersExpanded += ExpandUser(msRecipients[i]);
+        }
         mbToUsersExpanded = true;
     }
     return msToUsersExpanded;

@@ -1,6 +1,5 @@
 #include "store/DateText.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -49,19 +48,42 @@ QString FormatDateText(int iYear, int iMonth, int iDay, int iHour, int iMinute, 
     return QString::fromLatin1(text, out - text);
 }
 
-QDateTime ParseDateText(const QString& sText) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2}) (\\d{1,2})/([A-Za-z]{3})/(\\d{4})$"));
-    const auto match = pattern.match(sText.trimmed());
-    if (!match.hasMatch())
-        return {};
-    int month = 0;
+bool ParseDateParts(const QString& sText, QDate& date, QTime& time) {
+    // "h:mm:ss d/mmm/yyyy", hour and day with one or two digits, blanks around it ignored. Read by
+    // hand: the memo list reads one for every memo it shows.
+    const QStringView text = QStringView(sText).trimmed();
+    qsizetype pos = 0;
+    auto number = [&](int iMinDigits, int iMaxDigits, int& value) {
+        value = 0;
+        int digits = 0;
+        while (digits < iMaxDigits && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            value = value * 10 + (text[pos].unicode() - '0');
+            ++pos;
+            ++digits;
+        }
+        return digits >= iMinDigits;
+    };
+    auto separator = [&](char c) { return pos < text.size() && text[pos++] == QLatin1Char(c); };
+    int hour = 0, minute = 0, second = 0, day = 0, year = 0, month = 0;
+    if (!number(1, 2, hour) || !separator(':') || !number(2, 2, minute) || !separator(':') || !number(2, 2, second) ||
+        !separator(' ') || !number(1, 2, day) || !separator('/') || pos + 3 > text.size())
+        return false;
+    const QStringView monthText = text.sliced(pos, 3);
+    pos += 3;
     for (int i = 0; i < 12; ++i)
-        if (match.captured(5).compare(QLatin1String(kMonths[i]), Qt::CaseInsensitive) == 0)
+        if (monthText.compare(QLatin1String(kMonths[i]), Qt::CaseInsensitive) == 0)
             month = i + 1;
-    const QDate date(match.captured(6).toInt(), month, match.captured(4).toInt());
-    const QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid() || !time.isValid())
+    if (!separator('/') || !number(4, 4, year) || pos != text.size())
+        return false;
+    date = QDate(year, month, day);
+    time = QTime(hour, minute, second);
+    return date.isValid() && time.isValid();
+}
+
+QDateTime ParseDateText(const QString& sText) {
+    QDate date;
+    QTime time;
+    if (!ParseDateParts(sText, date, time))
         return {};
     return QDateTime(date, time);
 }

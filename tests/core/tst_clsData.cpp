@@ -1,4 +1,5 @@
 #include "store/Codepage.h"
+#include "store/DateText.h"
 #include "store/Scrambler.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
@@ -40,6 +41,35 @@ QByteArray MemoOfSize(qsizetype iSize) {
 class tst_clsData : public QObject {
     Q_OBJECT
 private slots:
+    void dateTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime morning(QDate(2026, 12, 5), QTime(9, 5, 3));
+        QTest::newRow("written form") << "09:05:03 5/Dec/2026" << morning;
+        QTest::newRow("one-digit hour, two-digit day")
+            << "9:05:03 15/Dec/2026" << QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3));
+        QTest::newRow("month in any case, blanks around") << "  09:05:03 05/dEC/2026 " << morning;
+        QTest::newRow("no such month") << "09:05:03 5/Dex/2026" << QDateTime();
+        QTest::newRow("no such day") << "09:05:03 31/Feb/2026" << QDateTime();
+        QTest::newRow("hour 24") << "24:00:00 5/Dec/2026" << QDateTime();
+        QTest::newRow("three-digit hour") << "109:05:03 5/Dec/2026" << QDateTime();
+        QTest::newRow("one-digit minute") << "09:5:03 5/Dec/2026" << QDateTime();
+        QTest::newRow("two-digit year") << "09:05:03 5/Dec/26" << QDateTime();
+        QTest::newRow("something after it") << "09:05:03 5/Dec/2026x" << QDateTime();
+        QTest::newRow("cut short") << "09:05:03 5/De" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void dateTexts() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(modDateText::ParseDateText(text), expected);
+        if (expected.isValid()) {
+            const QString written = modDateText::FormatDateText(expected);
+            QCOMPARE(modDateText::ParseDateText(written), expected);
+            QCOMPARE(written, expected.toString(QStringLiteral("hh:mm:ss d/MMM/yyyy")));
+        }
+    }
+
     void valuesRoundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("empty") << QString();

@@ -170,12 +170,20 @@ void tst_mainrules::memoButtons() {
 }
 
 void tst_mainrules::dateTexts() {
-    const QDateTime date(QDate(1999, 12, 3), QTime(14, 5, 9));
-    QCOMPARE(DisplayDate(date, QLocale(QLocale::English)), QStringLiteral("Fri-14:05-3 Dec '99"));
-    QCOMPARE(DisplayDate(QDateTime(QDate(2007, 1, 1), QTime(9, 0, 0)), QLocale(QLocale::English)),
+    const QDate date(1999, 12, 3);
+    const QTime time(14, 5, 9);
+    QCOMPARE(DisplayDate(date, time, QLocale(QLocale::English)), QStringLiteral("Fri-14:05-3 Dec '99"));
+    QCOMPARE(DisplayDate(QDate(2007, 1, 1), QTime(9, 0, 0), QLocale(QLocale::English)),
              QStringLiteral("Mon-9:00-1 Jan '07"));
-    QCOMPARE(SortDate(date), QStringLiteral("1999/12/03 14:05:09"));
-    QVERIFY(SortDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))) > SortDate(date));
+    QCOMPARE(SortDate(date, time), QStringLiteral("1999/12/03 14:05:09"));
+    QVERIFY(SortDate(QDate(2000, 1, 1), QTime(0, 0, 0)) > SortDate(date, time));
+    // The display date says what the locale's own date formatting says, in every kind of locale.
+    const QDate dates[] = {date, QDate(2026, 2, 28), QDate(2001, 7, 15), QDate(2010, 10, 10)};
+    for (const QLocale& locale : {QLocale(QLocale::German), QLocale(QLocale::French), QLocale(QLocale::Japanese),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Russian)})
+        for (const QDate& d : dates)
+            QCOMPARE(DisplayDate(d, QTime(0, 7, 30), locale),
+                     locale.toString(QDateTime(d, QTime(0, 7, 30)), QStringLiteral("ddd-H:mm-d MMM ''yy")));
 }
 
 void tst_mainrules::toFromText_data() {
@@ -195,7 +203,8 @@ void tst_mainrules::toFromText_data() {
 void tst_mainrules::toFromText() {
     QFETCH(bool, draft);
     QFETCH(QString, from);
-    QTEST(ToFromText(draft, from, "clerk1", "Bob Two", "Bob Two, Ann Three"), "expected");
+    const bool sender = ToFromShowsSender(draft, from, "clerk1");
+    QTEST(ToFromText(draft, sender, sender ? "Bob Two" : "Bob Two, Ann Three"), "expected");
 }
 
 void tst_mainrules::newMemosMessage() {

@@ -18,7 +18,8 @@ int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment a
 void FitListToColumns(QTreeWidget* lv);
 // No row is current, so no row shows the focus band before the user picks one.
 void ClearCurrentRow(QTreeWidget* lv);
-// Appends a row; its further cells are filled by AddAnotherColumnValueToList in column order.
+// Appends a row, or makes one for adding later when lv is nullptr; its further cells are filled by
+// AddAnotherColumnValueToList in column order.
 QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText);
 void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue);
 

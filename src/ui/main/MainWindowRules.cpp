@@ -2,6 +2,9 @@
 
 #include "model/clsFolder.h"
 
+#include <array>
+#include <optional>
+
 namespace modMainRules {
 
 FolderButtons FolderButtonStates(qint32 lOrderIndex, qint32 lHighestOrderIndex) {
@@ -38,22 +41,85 @@ MemoButtons MemoButtonStates(int iSelected, const QString& sFolder, bool bSelect
     return buttons;
 }
 
-QString DisplayDate(const QDateTime& dt, const QLocale& locale) {
-    // Two apostrophes make one in a date format.
-    return locale.toString(dt, QStringLiteral("ddd-H:mm-d MMM ''yy"));
+namespace {
+void AppendNumber(QString& text, int n, int iMinDigits) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 || count < iMinDigits);
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
 }
 
-QString SortDate(const QDateTime& dt) {
-    return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+// The short weekday and month names of the locale last asked for: the list asks for the same locale
+// for every memo it shows.
+struct DateNames {
+    std::optional<QLocale> Locale;
+    std::array<QString, 7> Days;    // Monday first
+    std::array<QString, 12> Months; // January first
+};
+
+const DateNames& NamesOf(const QLocale& locale) {
+    static DateNames names;
+    if (names.Locale != locale) {
+        names.Locale = locale;
+        for (int day = 1; day <= 7; ++day)
+            names.Days[day - 1] = locale.dayName(day, QLocale::ShortFormat);
+        for (int month = 1; month <= 12; ++month)
+            names.Months[month - 1] = locale.monthName(month, QLocale::ShortFormat);
+    }
+    return names;
+}
+} // namespace
+
+QString DisplayDate(QDate date, QTime time, const QLocale& locale) {
+    // A locale whose digits are not ASCII formats it itself. Two apostrophes make one in a date format.
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return locale.toString(QDateTime(date, time), QStringLiteral("ddd-H:mm-d MMM ''yy"));
+    // Otherwise put together by hand, as that format would: the list shows one for every memo.
+    const DateNames& names = NamesOf(locale);
+    QString text;
+    text.reserve(32);
+    text += names.Days[date.dayOfWeek() - 1];
+    text += '-';
+    AppendNumber(text, time.hour(), 1);
+    text += ':';
+    AppendNumber(text, time.minute(), 2);
+    text += '-';
+    AppendNumber(text, date.day(), 1);
+    text += ' ';
+    text += names.Months[date.month() - 1];
+    text += QLatin1String(" '");
+    AppendNumber(text, date.year() % 100, 2);
+    return text;
 }
 
-QString ToFromText(bool bDraft, const QString& sFrom, const QString& sCurrentUserID, const QString& sFromExpanded,
-                   const QString& sToUsersExpanded) {
+QString SortDate(QDate date, QTime time) {
+    // Written into a fixed buffer: the list holds one for every memo.
+    char text[] = "yyyy/MM/dd HH:mm:ss";
+    auto put = [&text](int at, int digits, int n) {
+        for (int d = digits - 1; d >= 0; --d, n /= 10)
+            text[at + d] = char('0' + n % 10);
+    };
+    put(0, 4, date.year());
+    put(5, 2, date.month());
+    put(8, 2, date.day());
+    put(11, 2, time.hour());
+    put(14, 2, time.minute());
+    put(17, 2, time.second());
+    return QString::fromLatin1(text, sizeof text - 1);
+}
+
+bool ToFromShowsSender(bool bDraft, const QString& sFrom, const QString& sCurrentUserID) {
+    return !bDraft && sFrom != sCurrentUserID;
+}
+
+QString ToFromText(bool bDraft, bool bShowsSender, const QString& sNames) {
     if (bDraft)
-        return QStringLiteral("DRAFT: ") + sToUsersExpanded;
-    if (sFrom != sCurrentUserID)
-        return QStringLiteral("FROM: ") + sFromExpanded;
-    return QStringLiteral("TO: ") + sToUsersExpanded;
+        return QStringLiteral("DRAFT: ") + sNames;
+    return (bShowsSender ? QStringLiteral("FROM: ") : QStringLiteral("TO: ")) + sNames;
 }
 
 QString NewMemosMessage(qint32 lNewMemos) {

@@ -50,14 +50,15 @@ inline const QString kCantDisplayInNewMemos =
     QStringLiteral("CANT DISPLAY MEMO IN THIS BOX WHEN IN THE 'NEW MEMOS' FOLDER");
 
 // A memo's date in the memo list, with the weekday and month names of the locale: "Fri-14:05-3 Dec '99".
-QString DisplayDate(const QDateTime& dt, const QLocale& locale);
+QString DisplayDate(QDate date, QTime time, const QLocale& locale);
 // The same date as the hidden column holds it, which sorts chronologically as text: "1999/12/03 14:05:09".
-QString SortDate(const QDateTime& dt);
+QString SortDate(QDate date, QTime time);
 
 // The "To/From" column: the recipients of a draft, the sender of a memo from someone else (user IDs
 // compared with their letter case), else the recipients.
-QString ToFromText(bool bDraft, const QString& sFrom, const QString& sCurrentUserID, const QString& sFromExpanded,
-                   const QString& sToUsersExpanded);
+bool ToFromShowsSender(bool bDraft, const QString& sFrom, const QString& sCurrentUserID);
+// The column's text for the names it shows.
+QString ToFromText(bool bDraft, bool bShowsSender, const QString& sNames);
 
 // "You have received 1 new memo", "You have received 3 new memos".
 QString NewMemosMessage(qint32 lNewMemos);

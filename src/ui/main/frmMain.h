@@ -3,6 +3,7 @@
 #include "ui/main/MainLayout.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QWidget>
 
 class QFrame;
@@ -97,7 +98,8 @@ private:
 
     // Memo list.
     void ConnectMemoList();
-    QTreeWidgetItem* AddMemoRow(clsMemo* objMemo);
+    // A row of the memo list for the memo, not yet in the list.
+    QTreeWidgetItem* MakeMemoRow(clsMemo* objMemo, const QLocale& locale);
     void RemoveMemoRow(const QString& sFileName);
     clsMemo* MemoOfRow(const QTreeWidgetItem* row) const;
     void SortMemoList();

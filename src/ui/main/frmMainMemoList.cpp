@@ -66,24 +66,30 @@ void frmMain::ConnectMemoList() {
 void frmMain::RefreshMemoList() {
     lvMemos->clear();
     mMemoRows.clear();
-    // Rows go in unsorted and are sorted once.
+    // Rows are made apart from the list, go in at once and are sorted once.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(gobjMemos->Count());
+    mMemoRows.reserve(gobjMemos->Count());
+    const QLocale locale = QLocale::system();
     for (int i = 1; i <= gobjMemos->Count(); ++i)
-        AddMemoRow(gobjMemos->Item(i));
+        rows.append(MakeMemoRow(gobjMemos->Item(i), locale));
+    lvMemos->addTopLevelItems(rows);
     SortMemoList();
     if (lvMemos->topLevelItemCount() > 0)
         lvMemos->scrollToItem(lvMemos->topLevelItem(0));
 }
 
-QTreeWidgetItem* frmMain::AddMemoRow(clsMemo* objMemo) {
-    const QDateTime date = modDateText::ParseDateText(objMemo->MemoDate());
-    if (!date.isValid())
+QTreeWidgetItem* frmMain::MakeMemoRow(clsMemo* objMemo, const QLocale& locale) {
+    QDate date;
+    QTime time;
+    if (!modDateText::ParseDateParts(objMemo->MemoDate(), date, time))
         modErrorHandling::HandleFailure(13, QStringLiteral("frmMain:AddMemoToList Method"),
                                         QStringLiteral("Type mismatch"));
     QTreeWidgetItem* row =
-        modCommon::AddListItem(lvMemos, objMemo->FileName(), modMainRules::DisplayDate(date, QLocale::system()));
+        modCommon::AddListItem(nullptr, objMemo->FileName(), modMainRules::DisplayDate(date, time, locale));
     modCommon::AddAnotherColumnValueToList(row, GetToFrom(objMemo));
     modCommon::AddAnotherColumnValueToList(row, objMemo->Subject());
-    modCommon::AddAnotherColumnValueToList(row, modMainRules::SortDate(date));
+    modCommon::AddAnotherColumnValueToList(row, modMainRules::SortDate(date, time));
     row->setIcon(0, MemoIcon(objMemo->Critical()));
     mMemoRows.insert(RowKey(objMemo->FileName()), row);
     return row;
@@ -93,7 +99,8 @@ void frmMain::AddMemoToList(clsMemo* objMemo) {
     // A memo may be reported twice (a check can find the memo a command has just added).
     if (MemoRow(objMemo->FileName()))
         return;
-    QTreeWidgetItem* row = AddMemoRow(objMemo);
+    QTreeWidgetItem* row = MakeMemoRow(objMemo, QLocale::system());
+    lvMemos->addTopLevelItem(row);
     // The new row goes where the list's order puts it, after rows that sort equal.
     const bool ascending = lvMemos->header()->sortIndicatorOrder() == Qt::AscendingOrder;
     int low = 0;
@@ -123,8 +130,10 @@ void frmMain::RemoveMemoRow(const QString& sFileName) {
 }
 
 QString frmMain::GetToFrom(clsMemo* objMemo) const {
-    return modMainRules::ToFromText(objMemo->Draft(), objMemo->From(), gsUserID, objMemo->FromExpanded(),
-                                    objMemo->ToUsersExpanded());
+    // Only the names shown are worked out.
+    const bool sender = modMainRules::ToFromShowsSender(objMemo->Draft(), objMemo->From(), gsUserID);
+    return modMainRules::ToFromText(objMemo->Draft(), sender,
+                                    sender ? objMemo->FromExpanded() : objMemo->ToUsersExpanded());
 }
 
 qint32 frmMain::GetSelMemoSount() const {
