@@ -220,10 +220,7 @@ private:
                 qint32 noDeferral = -1;
                 if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
                     return file.Vanished() ? Outcome::Gone : Outcome::Young;
-                if (modMemoRecord::StillBeingWritten(file))
-                    return Outcome::Young;
-                modMemoRecord::ReadMemoRecord(file, sUserID);
-                return Outcome::Fine;
+                return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
             });
         }
         if (writableFiles > 0)

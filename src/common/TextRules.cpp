@@ -1,5 +1,7 @@
 #include "common/TextRules.h"
 
+#include <algorithm>
+
 #include "store/Codepage.h"
 
 #include <QStringList>
@@ -212,6 +214,41 @@ QString CaseFolded(const QString& sText) {
         if (c >= 'A' && c <= 'Z')
             c = QChar(c.unicode() + ('a' - 'A'));
     return folded;
+}
+
+namespace {
+bool IsAscii(const QString& sText) {
+    for (const QChar c : sText)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char16_t AsciiUpper(char16_t c) {
+    return c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c;
+}
+} // namespace
+
+bool SameUpperCase(const QString& sA, const QString& sB) {
+    if (!IsAscii(sA) || !IsAscii(sB))
+        return sA.toUpper() == sB.toUpper();
+    if (sA.size() != sB.size())
+        return false;
+    for (qsizetype i = 0; i < sA.size(); ++i)
+        if (AsciiUpper(sA[i].unicode()) != AsciiUpper(sB[i].unicode()))
+            return false;
+    return true;
+}
+
+QString UpperCase(const QString& sText) {
+    if (!IsAscii(sText))
+        return sText.toUpper();
+    if (std::none_of(sText.begin(), sText.end(), [](QChar c) { return c >= 'a' && c <= 'z'; }))
+        return sText;
+    QString upper = sText;
+    for (QChar& c : upper)
+        c = QChar(AsciiUpper(c.unicode()));
+    return upper;
 }
 
 QString ForTerminal(const QString& sText) {

@@ -36,6 +36,10 @@ QString WithoutTrailingBlanks(const QString& sText);
 // sText.toCaseFolded(), with plain ASCII folded by hand: names and keys are mostly ASCII, and a
 // name that is folded already comes back shared, not copied.
 QString CaseFolded(const QString& sText);
+// sA.toUpper() == sB.toUpper(), without making either for plain ASCII.
+bool SameUpperCase(const QString& sA, const QString& sB);
+// sText.toUpper(), with plain ASCII done by hand and shared when it is upper case already.
+QString UpperCase(const QString& sText);
 // Text from the store for a terminal: control characters (C0, DEL, C1) as "\xHH" and the backslash
 // doubled, so a crafted name or subject can neither forge a line of output nor drive the terminal.
 QString ForTerminal(const QString& sText);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,10 +30,12 @@ public:
 
     // Inserts before position lBefore (Count() + 1 appends). A key already present is a failure.
     T* Insert(int lBefore, const QString& sKey, std::unique_ptr<T> objItem, const QString& sSource) {
-        if (Item(sKey))
+        // One look-up: the slot is made empty when the key is new.
+        T*& slot = mByKey[Folded(sKey)];
+        if (slot)
             FailDuplicateKey(sSource);
         T* item = objItem.get();
-        mByKey.insert(Folded(sKey), item);
+        slot = item;
         mEntries.insert(mEntries.begin() + (lBefore - 1), Entry{sKey, std::move(objItem)});
         return item;
     }
@@ -49,6 +52,13 @@ public:
         mByKey.remove(Folded(mEntries[lIndex - 1].Key));
         mEntries.erase(mEntries.begin() + (lIndex - 1));
         return item;
+    }
+
+    // Orders the items by less; of items that compare equal, the one added later comes first.
+    template <class Less> void SortLaterFirstAmongEquals(Less less) {
+        std::reverse(mEntries.begin(), mEntries.end());
+        std::stable_sort(mEntries.begin(), mEntries.end(),
+                         [&](const Entry& a, const Entry& b) { return less(*a.Item, *b.Item); });
     }
 
     // Gives the item at lIndex a new key, keeping its position.

@@ -5,6 +5,7 @@
 #include "store/StoreChecks.h"
 #include "store/clsData.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,7 +23,9 @@ RawValues FindValues(const clsData& file) {
     RawValues values{};
     for (const clsData::RawParameter& parameter : file.RawParameters())
         for (int field = 0; field < FieldCount; ++field)
-            if (!values[field] && parameter.Name == kFieldNames[field]) {
+            // The lengths tell most names apart before any byte is compared.
+            if (parameter.Name.size() == kFieldNames[field].size() && !values[field] &&
+                parameter.Name == kFieldNames[field]) {
                 values[field] = &parameter.Value;
                 break;
             }
@@ -47,20 +50,19 @@ bool Flag(const clsData& file, const RawValues& values, Field field) {
     return value == QByteArrayView("True");
 }
 
+// User IDs ignore letter case. IDs equal but for case have the same length, which is asked first.
+bool SameUserID(const QString& sA, const QString& sB) {
+    return sA.size() == sB.size() && sA.compare(sB, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 namespace modMemoRecord {
 
-bool StillBeingWritten(const clsData& file) {
+std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
     const RawValues values = FindValues(file);
-    for (const QByteArrayView* value : values)
-        if (!value)
-            return file.IsYoung();
-    return false;
-}
-
-MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
-    const RawValues values = FindValues(file);
+    if (std::find(values.begin(), values.end(), nullptr) != values.end() && file.IsYoung())
+        return std::nullopt;
     MemoRecord record;
     record.From = Text(file, values, From);
     record.ToUsers = Text(file, values, To);
@@ -71,8 +73,9 @@ MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
         plainNames = plainNames && modCommon::IsPlainName(userID);
     if (!plainNames)
         file.RaiseTamperedFileError();
-    const bool ownMemo = record.From.compare(sOwnerUserID, Qt::CaseInsensitive) == 0 ||
-                         record.Recipients.contains(sOwnerUserID, Qt::CaseInsensitive);
+    const bool ownMemo = SameUserID(record.From, sOwnerUserID) ||
+                         std::any_of(record.Recipients.begin(), record.Recipients.end(),
+                                     [&](const QString& userID) { return SameUserID(userID, sOwnerUserID); });
     if (!ownMemo)
         file.RaiseIllegalFileError();
     record.Content = Text(file, values, Content);

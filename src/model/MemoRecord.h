@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class clsData;
 
@@ -19,11 +20,10 @@ struct MemoRecord {
 };
 
 namespace modMemoRecord {
-// Takes the record's parameters out of a file read by `file`. Ends the program with 1010 when a
-// parameter is missing, a flag is not "True" or "False", or a user ID could not serve in a path,
-// and with 1030 when the memo was neither sent to nor by sOwnerUserID.
-MemoRecord ReadMemoRecord(const clsData& file, const QString& sOwnerUserID);
-// A file that lacks one of the record's parameters but changed less than a minute ago: where
-// publishing falls back to writing under the final name, its writer may still be at work.
-bool StillBeingWritten(const clsData& file);
+// Takes the record's parameters out of a file read by `file`. Nothing when the file lacks one of
+// them but changed less than a minute ago: where publishing falls back to writing under the final
+// name, its writer may still be at work. Ends the program with 1010 when a parameter is missing, a
+// flag is not "True" or "False", or a user ID could not serve in a path, and with 1030 when the memo
+// was neither sent to nor by sOwnerUserID.
+std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID);
 } // namespace modMemoRecord

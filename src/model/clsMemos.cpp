@@ -53,12 +53,14 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         const qint32 passedBefore = noMemosPassedDateTest;
         // A file still being written is left for the next look, and does not count; one moved away
         // by another copy of the program is passed over.
-        if (!file.LoadDataFromFile(fileName, gsUserID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest) ||
-            modMemoRecord::StillBeingWritten(file)) {
+        std::optional<MemoRecord> record;
+        if (file.LoadDataFromFile(fileName, gsUserID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest))
+            record = modMemoRecord::ReadMemoRecord(file, gsUserID);
+        if (!record) {
             noMemosPassedDateTest = passedBefore;
             continue;
         }
-        clsMemo* memo = Add(modMemoRecord::ReadMemoRecord(file, gsUserID), fileName, file.GetFileDate());
+        clsMemo* memo = Add(*record, fileName, file.GetFileDate());
         memo->SetNeedDecode(!decode);
         if (bCheckingForNewMemos)
             ++lNoNewMemos;

@@ -1,5 +1,6 @@
 #include "model/clsUser.h"
 
+#include "common/TextRules.h"
 #include "model/PasswordVerifier.h"
 #include "model/clsFolders.h"
 #include "startup/clsUserInterface.h"
@@ -78,7 +79,7 @@ bool clsUser::LoadUserInfo(clsData& data) {
     for (const char* name : {"UserID", "FullName", "TelephoneNo", "Password", "DateCreated"})
         if (!data.HasParameter(QLatin1String(name)) && data.IsYoung())
             return false;
-    if (data.GetParameter(QStringLiteral("UserID")).toUpper() != msUserID.toUpper())
+    if (!modText::SameUpperCase(data.GetParameter(QStringLiteral("UserID")), msUserID))
         data.RaiseTamperedFileError();
     const QString fullName = data.GetParameter(QStringLiteral("FullName"));
     const QString telephoneNumber = data.GetParameter(QStringLiteral("TelephoneNo"));

@@ -6,6 +6,10 @@
 #include "store/DateText.h"
 #include "store/clsData.h"
 
+namespace {
+const QString kAddSource = QStringLiteral("clsUsers:AddUserToCollection Method");
+} // namespace
+
 clsUsers::clsUsers() = default;
 clsUsers::~clsUsers() = default;
 
@@ -13,21 +17,33 @@ void clsUsers::GetUsers() {
     clsData listing;
     // One reader for every account file: one buffer for them all.
     clsData reader;
-    for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID())
-        Add(userID, reader);
+    // Into an empty collection the accounts go in as listed and are put in order once, which gives
+    // the order that adding them one by one gives.
+    const bool sortOnce = Count() == 0;
+    for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID()) {
+        std::unique_ptr<clsUser> user = LoadUser(userID, reader);
+        if (user && sortOnce)
+            mUsers.Append(userID, std::move(user), kAddSource);
+        else if (user)
+            AddUserToCollection(std::move(user), userID);
+    }
+    if (sortOnce)
+        mUsers.SortLaterFirstAmongEquals(
+            [](const clsUser& a, const clsUser& b) { return a.FullName() < b.FullName(); });
 }
 
 clsUser* clsUsers::Add(const QString& sUserID) {
     clsData reader;
-    return Add(sUserID, reader);
+    std::unique_ptr<clsUser> user = LoadUser(sUserID, reader);
+    return user ? AddUserToCollection(std::move(user), sUserID) : nullptr;
 }
 
-clsUser* clsUsers::Add(const QString& sUserID, clsData& reader) {
+std::unique_ptr<clsUser> clsUsers::LoadUser(const QString& sUserID, clsData& reader) {
     auto user = std::make_unique<clsUser>();
     user->SetUserID(sUserID);
     if (!user->LoadUserInfo(reader))
         return nullptr;
-    return AddUserToCollection(std::move(user), sUserID);
+    return user;
 }
 
 clsUser* clsUsers::CreateNewUser(const QString& sUserID) {
@@ -55,5 +71,5 @@ clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const Q
         else
             end = middle;
     }
-    return mUsers.Insert(position, sKey, std::move(objUser), QStringLiteral("clsUsers:AddUserToCollection Method"));
+    return mUsers.Insert(position, sKey, std::move(objUser), kAddSource);
 }

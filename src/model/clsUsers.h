@@ -28,7 +28,8 @@ public:
     std::unique_ptr<clsUser> Remove(int lIndex) { return mUsers.Remove(lIndex); }
 
 private:
-    clsUser* Add(const QString& sUserID, clsData& reader);
+    // Nothing when the account file is still being written by its owner.
+    static std::unique_ptr<clsUser> LoadUser(const QString& sUserID, clsData& reader);
 
     KeyedCollection<clsUser> mUsers;
 };

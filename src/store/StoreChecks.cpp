@@ -10,8 +10,13 @@
 namespace modCommon {
 
 bool IsPlainName(const QString& sName) {
-    return !sName.isEmpty() && sName != QLatin1String(".") && sName != QLatin1String("..") && !sName.contains('/') &&
-           !sName.contains('\\') && !sName.contains(QChar(0));
+    if (sName.isEmpty() || sName == QLatin1String(".") || sName == QLatin1String(".."))
+        return false;
+    // One pass: every user ID of every memo read is checked.
+    for (const QChar c : sName)
+        if (c == u'/' || c == u'\\' || c.unicode() == 0)
+            return false;
+    return true;
 }
 
 bool CheckDirectory(QString& sDirectory) {

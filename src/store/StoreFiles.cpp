@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,18 +143,18 @@ FileTimes TimesOf(const struct stat& st) {
 namespace {
 
 // A name from the file system as text; plain ASCII, the usual case, needs no conversion.
-QString DecodeName(const char* name) {
-    qsizetype length = 0;
-    bool ascii = true;
-    for (; name[length]; ++length)
-        ascii = ascii && static_cast<unsigned char>(name[length]) < 0x80;
-    return ascii ? QString::fromLatin1(name, length) : QFile::decodeName(name);
+QString DecodeName(const char* name, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QFile::decodeName(QByteArray(name, length));
+    return QString::fromLatin1(name, length);
 }
 
 // Takes over dir and closes it.
-int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries) {
+int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDropSuffix) {
     entries.clear();
     const int dirFd = ::dirfd(dir);
+    const size_t suffixLength = sDropSuffix ? std::strlen(sDropSuffix) : 0;
     errno = 0;
     while (dirent* e = ::readdir(dir)) {
         const char* name = e->d_name;
@@ -170,7 +171,12 @@ int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries) {
             kind = DirEntry::Kind::Directory;
         else if (type == DT_REG)
             kind = DirEntry::Kind::File;
-        entries.push_back({DecodeName(name), kind});
+        size_t length = std::strlen(name);
+        const bool dropped = suffixLength > 0 && length > suffixLength &&
+                             std::memcmp(name + length - suffixLength, sDropSuffix, suffixLength) == 0;
+        if (dropped)
+            length -= suffixLength;
+        entries.push_back({DecodeName(name, qsizetype(length)), kind, dropped});
         errno = 0;
     }
     const int err = errno;
@@ -185,10 +191,10 @@ int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
     DIR* dir = ::opendir(Native(sPath).constData());
     if (!dir)
         return errno;
-    return ReadOpenDirectory(dir, entries);
+    return ReadOpenDirectory(dir, entries, nullptr);
 }
 
-int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries) {
+int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix) {
     entries.clear();
     const int fd = ::openat(iDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -199,7 +205,7 @@ int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries) {
         ::close(fd);
         return err;
     }
-    return ReadOpenDirectory(dir, entries);
+    return ReadOpenDirectory(dir, entries, sDropSuffix);
 }
 
 StoreDirectory::~StoreDirectory() {

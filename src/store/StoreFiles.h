@@ -30,11 +30,13 @@ struct DirEntry {
     enum class Kind { Directory, File, Other };
     QString Name;
     Kind EntryKind;
+    bool SuffixDropped = false; // see ReadDirectory
 };
 
 // Every entry but "." and "..", in the order the file system gives.
 int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries);
-int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries);
+// A name that ends with sDropSuffix (and is longer) comes without it, marked SuffixDropped.
+int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix = nullptr);
 
 // An open directory of the store. Each level below the store root is opened relative to the one
 // above without following a symbolic link, so nothing reached through it lies outside the store.

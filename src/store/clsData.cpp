@@ -26,8 +26,8 @@ using modStoreFiles::DirEntry;
 namespace {
 
 const QByteArray kLineEnd("\r\n");
-constexpr QByteArrayView kNameLinePrefix("[ParameterName=");
-constexpr QByteArrayView kLengthLinePrefix("[ParameterLength=");
+const QByteArray kScrambledNamePrefix = modCommon::EnOrDeCode(QByteArray("[ParameterName="));
+const QByteArray kScrambledLengthPrefix = modCommon::EnOrDeCode(QByteArray("[ParameterLength="));
 QString Source(const char* procedure) {
     return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
 }
@@ -57,22 +57,19 @@ QString LocalDateText(qint64 iSecs) {
     return modDateText::FormatDateText(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
 }
 
-// A file's name with the extension, in the file system's encoding, into a buffer kept across
-// files; names are mostly ASCII, which needs no conversion.
-void NativeFileName(const QString& sFileName, QByteArray& native) {
-    native.resize(0);
-    bool ascii = true;
-    for (const QChar c : sFileName)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        native.resize(sFileName.size());
-        char* out = native.data();
-        for (const QChar c : sFileName)
-            *out++ = static_cast<char>(c.unicode());
-    } else {
-        native = QFile::encodeName(sFileName);
-    }
-    native.append(".KVN");
+// Appends a part of a path in the file system's encoding; parts are mostly ASCII, which needs no
+// conversion and no allocation.
+void AppendNative(QByteArray& native, QStringView part) {
+    for (const QChar c : part)
+        if (c.unicode() >= 0x80) {
+            native += QFile::encodeName(part.toString());
+            return;
+        }
+    const qsizetype at = native.size();
+    native.resize(at + part.size());
+    char* out = native.data() + at;
+    for (const QChar c : part)
+        *out++ = static_cast<char>(c.unicode());
 }
 
 modStoreFiles::Sharing FolderSharing(const QString& sFolderName, qint32 lOrderNo) {
@@ -173,13 +170,6 @@ bool clsData::IsListedDirectory(const QString& sName) {
     return !modStoreFiles::IsPassedOverDirectory(sName) && !sName.startsWith(kPassedOverPrefix);
 }
 
-QString clsData::RemoveValidationText(const QString& sName, const QString& sFullPath) {
-    QString userID;
-    if (!ParseUserDirectoryName(sName, userID))
-        HandleError(1000, Source("RemoveValidationText"), false, sFullPath);
-    return userID;
-}
-
 QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo) {
     QString folderName;
     if (!ParseFolderDirectoryName(sName, folderName, lOrderNo))
@@ -270,23 +260,38 @@ QString clsData::FilePath() const {
 }
 
 int clsData::ReadFile(modStoreFiles::FileTimes& times) {
-    if (mFile.UserID.isEmpty() || mFile.FolderName.isEmpty())
+    if (mFile.UserID.isEmpty())
         return modStoreFiles::ReadWholeFile(FilePath(), mBytes, &times);
-    // The memo files of a folder are read through the folder opened once, which also keeps every
-    // read inside the directory that the folder's listing checked.
-    if (!mOpenFolder || mOpenFolder->UserID != mFile.UserID || mOpenFolder->FolderName != mFile.FolderName ||
+    // Defence in depth, as for every path of the store: no user ID may lead out of the store.
+    if (!modCommon::IsPlainName(mFile.UserID))
+        HandleSystemError(EINVAL, Source("GetFolderName"), mFile.UserID);
+    // Files are read through a directory opened once for many files: the memo files of a folder
+    // through the folder, which keeps every read inside the directory that its listing checked, and
+    // account files through the store's root.
+    const bool memoFile = !mFile.FolderName.isEmpty();
+    const QString noFolder;
+    const QString& userID = memoFile ? mFile.UserID : noFolder;
+    const QString& folderName = memoFile ? mFile.FolderName : noFolder;
+    if (!mOpenFolder || mOpenFolder->UserID != userID || mOpenFolder->FolderName != folderName ||
         mOpenFolder->OrderNo != mFile.OrderNo) {
         mOpenFolder.reset();
         auto folder = std::make_unique<OpenFolder>();
-        folder->UserID = mFile.UserID;
-        folder->FolderName = mFile.FolderName;
+        folder->UserID = userID;
+        folder->FolderName = folderName;
         folder->OrderNo = mFile.OrderNo;
-        const QString dir = FolderDirectory(mFile.UserID, mFile.FolderName, mFile.OrderNo);
+        const QString dir = memoFile ? FolderDirectory(userID, folderName, mFile.OrderNo) : Root();
         if (const int err = OpenDirectory(dir, folder->Directory, "LoadDataFromFile"))
             return err;
         mOpenFolder = std::move(folder);
     }
-    NativeFileName(mFile.FileName, mNativeName);
+    mNativeName.resize(0);
+    if (!memoFile) {
+        AppendNative(mNativeName, kValidationText);
+        AppendNative(mNativeName, mFile.UserID);
+        mNativeName += '/';
+    }
+    AppendNative(mNativeName, mFile.FileName);
+    AppendNative(mNativeName, kFileExt);
     return modStoreFiles::ReadWholeFile(mOpenFolder->Directory.Fd(), mNativeName.constData(), mBytes, &times);
 }
 
@@ -425,28 +430,36 @@ clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecod
         return -1;
     };
     qsizetype pos = 0;
-    QByteArrayView line;
+    qsizetype lineStart = 0;
+    QByteArrayView line; // as the file holds it: scrambled
     auto nextLine = [&] {
         const qsizetype end = lineEnd(pos);
         if (end < 0)
             return false;
-        line = unscramble(pos, end - pos);
+        lineStart = pos;
+        line = bytes.sliced(pos, end - pos);
         pos = end + kLineEnd.size();
         return true;
     };
-    // The fixed parts of the lines are ASCII, which the code page maps to itself, so they are checked
-    // on the bytes: only names and values become text. True when the line is prefix, something, "]".
-    auto framed = [&](QByteArrayView prefix) {
-        return line.size() > prefix.size() + 1 && line.startsWith(prefix) && line.endsWith(']');
+    // A line is scrambled as a whole, reversed and mapped, so the fixed parts are checked as they
+    // stand in the file and only what lies between them is unscrambled. True when the plain line is
+    // prefix, something, "]": the scrambled line begins with the mapped "]" and ends with the
+    // scrambled prefix.
+    static const char kScrambledBracket = static_cast<char>(modCommon::ScrambleByte(']'));
+    auto framed = [&](const QByteArray& scrambledPrefix) {
+        return line.size() > scrambledPrefix.size() + 1 && line.front() == kScrambledBracket &&
+               line.endsWith(scrambledPrefix);
     };
-    auto inner = [&](QByteArrayView prefix) { return line.sliced(prefix.size(), line.size() - prefix.size() - 1); };
+    auto inner = [&](const QByteArray& scrambledPrefix) {
+        return unscramble(lineStart + 1, line.size() - scrambledPrefix.size() - 1);
+    };
 
     while (pos < size) {
         if (!nextLine())
             return ReadOutcome::CutShort;
-        if (!framed(kNameLinePrefix))
+        if (!framed(kScrambledNamePrefix))
             return ReadOutcome::Malformed;
-        const QByteArrayView name = inner(kNameLinePrefix);
+        const QByteArrayView name = inner(kScrambledNamePrefix);
         if (bContentMayWait && name == QByteArrayView("Content")) {
             mReadParameters.push_back({name, QByteArrayView()});
             bDecode = false;
@@ -455,9 +468,9 @@ clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecod
         if (!nextLine())
             return ReadOutcome::CutShort;
         qint64 length = 0;
-        bool isCount = framed(kLengthLinePrefix);
+        bool isCount = framed(kScrambledLengthPrefix);
         if (isCount) {
-            const QByteArrayView digits = inner(kLengthLinePrefix);
+            const QByteArrayView digits = inner(kScrambledLengthPrefix);
             for (char c : digits)
                 isCount = isCount && c >= '0' && c <= '9';
             const auto [end, error] = std::from_chars(digits.begin(), digits.end(), length);
@@ -496,18 +509,17 @@ QString clsData::GetFirstUserID() {
 }
 
 QString clsData::GetNextUserID() {
-    const QString root = Root();
-    while (mlCursor < msEntries.size()) {
-        const QString& entry = msEntries[mlCursor++];
-        const QString userID = RemoveValidationText(entry, root + entry);
-        // User IDs ignore letter case, the file system does not: a second spelling is not ours.
-        const QString upper = userID.toUpper();
-        if (msSeenUserIDs.contains(upper))
-            HandleError(1000, Source("RemoveValidationText"), false, root + entry);
-        msSeenUserIDs.insert(upper);
-        return userID;
-    }
-    return QString();
+    if (mlCursor >= msEntries.size())
+        return QString();
+    const QString& entry = msEntries[mlCursor++];
+    QString userID;
+    // User IDs ignore letter case, the file system does not: a second spelling is not ours.
+    const qsizetype seenBefore = msSeenUserIDs.size();
+    if (ParseUserDirectoryName(entry, userID))
+        msSeenUserIDs.insert(modText::UpperCase(userID));
+    if (msSeenUserIDs.size() == seenBefore)
+        HandleError(1000, Source("RemoveValidationText"), false, Root() + entry);
+    return userID;
 }
 
 void clsData::AddFolder(const QString& sName, qint32 lOrderNo) {
@@ -578,7 +590,7 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
         return QString();
     }
     if (err == 0)
-        err = modStoreFiles::ReadDirectory(directory.Fd(), entries);
+        err = modStoreFiles::ReadDirectory(directory.Fd(), entries, ".KVN");
     if (err != 0)
         HandleSystemError(err, Source("GetFirstMemo"), dir);
     // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
@@ -590,14 +602,11 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
-        QString listed = std::move(e.Name);
-        QString name;
-        const bool withExt = listed.endsWith(kFileExt);
-        if (withExt) {
-            // Shortened where it is, without a copy.
-            name = std::move(listed);
-            name.chop(kFileExt.size());
-        } else {
+        // A name listed with the extension comes without it.
+        const bool withExt = e.SuffixDropped;
+        QString name = std::move(e.Name);
+        const QString listed = name;
+        if (!withExt) {
             name = TakeOffFileExt(listed);
             if (!modStoreFiles::Exists(dir + name + kFileExt))
                 HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);

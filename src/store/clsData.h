@@ -89,7 +89,6 @@ private:
     friend class tst_clsData;
 
     static QString GetFolderName(const QString& sName, qint32 lOrderNo);
-    static QString RemoveValidationText(const QString& sName, const QString& sFullPath);
     static QString RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo);
     static QString TakeOffFileExt(const QString& sFileName);
     static QString ReturnDate(const QString& sPath);
