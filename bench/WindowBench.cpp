@@ -5,6 +5,7 @@
 #include "MemoListBench.h"
 #include "StoreGenerator.h"
 
+#include "startup/Memory.h"
 #include "startup/clsApp.h"
 #include "store/DefaultFolders.h"
 #include "store/clsData.h"
@@ -61,6 +62,8 @@ void MeasureProgramStart(const QString& sDir, int iRuns) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Our side holds memory as the program does.
+    modMemory::KeepFreedMemoryUntilIdle();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -13,6 +13,7 @@
 #include "model/clsMemos.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "startup/Memory.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/clsData.h"
@@ -22,7 +23,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 
 using namespace modBench;
@@ -243,7 +243,7 @@ void MeasureMemory(const QString& sDir) {
     std::printf("# memory: the process held %s before opening; the open folder added %s\n", FormatMb(before).c_str(),
                 FormatMb(opened - before).c_str());
     // The allocator keeps freed memory for reuse; this shows what handing it back would give.
-    malloc_trim(0);
+    modMemory::GiveBackFreedMemory();
     std::printf("# memory after the trim and malloc_trim(0): %s\n", FormatMb(CurrentRss()).c_str());
 }
 
@@ -306,6 +306,8 @@ void Generate(const QString& sDir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Our side holds memory as the program does.
+    modMemory::KeepFreedMemoryUntilIdle();
     const QStringList args = [&] {
         QStringList list;
         for (int i = 1; i < argc; ++i)

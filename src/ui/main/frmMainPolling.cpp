@@ -7,6 +7,7 @@
 #include "model/clsMemos.h"
 #include "model/clsRaiseMemoEvents.h"
 #include "model/clsUsers.h"
+#include "startup/Memory.h"
 #include "startup/Settings.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
@@ -22,7 +23,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 // The main window counts as enabled while no modal window is open over it.
@@ -101,8 +101,7 @@ void frmMain::IdleTrim() {
             memos.Item(m)->SetNeedDecode(true);
         }
     }
-    // Give the freed memory back to the system, not only to the allocator.
-    malloc_trim(0);
+    modMemory::GiveBackFreedMemory();
     modCommon::ChangePointerToDefault();
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
+#include "startup/Memory.h"
 #include "startup/Settings.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
@@ -119,6 +120,7 @@ int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
     // A core file would hold the passwords typed.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    modMemory::KeepFreedMemoryUntilIdle();
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
