@@ -15,21 +15,11 @@ enum Field { Critical, Draft, From, ReadReceipt, Subject, To, Content, FieldCoun
 constexpr std::array<QByteArrayView, FieldCount> kFieldNames{"Critical", "Draft", "From",   "ReadReceipt",
                                                              "Subject",  "To",    "Content"};
 
-// The record's values as the file holds them, found in one pass; the first of a name counts, as
-// for every other reader of parameter files.
+// The record's values as the file holds them.
 using RawValues = std::array<const QByteArrayView*, FieldCount>;
 
 RawValues FindValues(const clsData& file) {
-    RawValues values{};
-    for (const clsData::RawParameter& parameter : file.RawParameters())
-        for (int field = 0; field < FieldCount; ++field)
-            // The lengths tell most names apart before any byte is compared.
-            if (parameter.Name.size() == kFieldNames[field].size() && !values[field] &&
-                parameter.Name == kFieldNames[field]) {
-                values[field] = &parameter.Value;
-                break;
-            }
-    return values;
+    return file.FindParameters(kFieldNames);
 }
 
 QByteArrayView Required(const clsData& file, const RawValues& values, Field field) {

@@ -4,7 +4,10 @@
 #include "model/PasswordVerifier.h"
 #include "model/clsFolders.h"
 #include "startup/clsUserInterface.h"
+#include "store/Codepage.h"
 #include "store/clsData.h"
+
+#include <algorithm>
 
 namespace {
 const QString kAccountFile = QStringLiteral("UserInfo");
@@ -75,16 +78,22 @@ bool clsUser::LoadUserInfo(clsData& data) {
     qint32 noDeferral = -1;
     if (!data.LoadDataFromFile(kAccountFile, msUserID, QString(), 0, decode, true, noDeferral))
         return false;
+    enum Field { UserID, FullName, TelephoneNo, Password, DateCreated };
+    const auto values = data.FindParameters<5>({"UserID", "FullName", "TelephoneNo", "Password", "DateCreated"});
     // Where writing falls back to the final name, the file may end between two parameters for a moment.
-    for (const char* name : {"UserID", "FullName", "TelephoneNo", "Password", "DateCreated"})
-        if (!data.HasParameter(QLatin1String(name)) && data.IsYoung())
-            return false;
-    if (!modText::SameUpperCase(data.GetParameter(QStringLiteral("UserID")), msUserID))
+    if (std::find(values.begin(), values.end(), nullptr) != values.end() && data.IsYoung())
+        return false;
+    auto text = [&](Field field) {
+        if (!values[field])
+            data.RaiseTamperedFileError();
+        return modCodepage::Decode(*values[field]);
+    };
+    if (!modText::SameUpperCase(text(UserID), msUserID))
         data.RaiseTamperedFileError();
-    const QString fullName = data.GetParameter(QStringLiteral("FullName"));
-    const QString telephoneNumber = data.GetParameter(QStringLiteral("TelephoneNo"));
-    const QString password = data.GetParameter(QStringLiteral("Password"));
-    const QString dateCreated = data.GetParameter(QStringLiteral("DateCreated"));
+    const QString fullName = text(FullName);
+    const QString telephoneNumber = text(TelephoneNo);
+    const QString password = text(Password);
+    const QString dateCreated = text(DateCreated);
     if (modPassword::IsMalformed(password))
         data.RaiseTamperedFileError();
     msFullName = fullName;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -26,6 +27,19 @@ public:
     QString GetParameter(const QString& sParameterName) const;
     bool HasParameter(const QString& sParameterName) const;
     const std::vector<RawParameter>& RawParameters() const { return mReadParameters; }
+    // The values of the named parameters (ASCII names) in one pass, each the first of its name as
+    // GetParameter finds it; nothing for a name the file lacks.
+    template <size_t N>
+    std::array<const QByteArrayView*, N> FindParameters(const std::array<QByteArrayView, N>& names) const {
+        std::array<const QByteArrayView*, N> values{};
+        for (const RawParameter& parameter : mReadParameters)
+            for (size_t i = 0; i < N; ++i)
+                if (parameter.Name.size() == names[i].size() && !values[i] && parameter.Name == names[i]) {
+                    values[i] = &parameter.Value;
+                    break;
+                }
+        return values;
+    }
     std::vector<std::pair<QString, QString>> DecodedParameters() const;
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
     // Reading many files with one object keeps one buffer for them all, and the memo files of one
