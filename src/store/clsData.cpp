@@ -630,22 +630,21 @@ QString clsData::GetNextMemo() {
 bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, const QString& sToUserID,
                    const QString& sToFolderName, const QString& sFromFileName, qint32 lFromFolderOrderNo,
                    qint32 lToFolderOrderNo, QString& sNewFileName) {
-    const QString source = MemoFilePath(sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName);
     const QString targetDir = FolderDirectory(sToUserID, sToFolderName, lToFolderOrderNo);
     modStoreFiles::StoreDirectory directory;
     if (OpenDirectory(targetDir, directory, "Copy") != 0)
         return false;
-    QByteArray bytes;
+    // Read as every memo file is read: through its folder, opened level by level.
     modStoreFiles::FileTimes times;
     mFile = {sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName};
-    if (const int err = modStoreFiles::ReadWholeFile(source, bytes, &times)) {
+    if (const int err = ReadFile(times)) {
         if (err == modStoreFiles::kForeignEntry)
             RaiseTamperedFileError();
         mbVanished = err == ENOENT;
         return false;
     }
     QString chosen;
-    if (modStoreFiles::PublishNewFile(directory.Fd(), sFromFileName, bytes, times.Modified,
+    if (modStoreFiles::PublishNewFile(directory.Fd(), sFromFileName, mBytes, times.Modified,
                                       MemoFileSharing(sToFolderName, lToFolderOrderNo), chosen) != 0)
         return false;
     sNewFileName = chosen;
