@@ -36,6 +36,18 @@ MainWindowFixture::~MainWindowFixture() {
     modCommon::ResetListViewState();
 }
 
+MainWindowFixture::Memo Dated(const QString& sSubject, const QDateTime& dtDate, const QString& sContent) {
+    MainWindowFixture::Memo memo;
+    memo.Subject = sSubject;
+    memo.Date = dtDate;
+    memo.Content = sContent;
+    return memo;
+}
+
+QDateTime Day(int iDay, int iHour) {
+    return QDateTime(QDate(1999, 12, iDay), QTime(iHour, 0, 0));
+}
+
 QString MainWindowFixture::WriteMemo(const QString& sFolderName, const Memo& memo, qint32 lOrderNo) {
     QString recipients;
     for (const QString& userID : memo.To)

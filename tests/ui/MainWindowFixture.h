@@ -88,3 +88,9 @@ private:
 // Types into the input box and presses OK; or presses a button of a dialog by its name.
 void TypeAndConfirm(QDialog* dialog, const QString& sText);
 void Press(QDialog* dialog, const QString& sButton);
+
+// A memo from "bob2" to the current user with the given subject and date.
+MainWindowFixture::Memo Dated(const QString& sSubject, const QDateTime& dtDate,
+                              const QString& sContent = QStringLiteral("text"));
+// A time on a day of December 1999.
+QDateTime Day(int iDay, int iHour = 9);

@@ -32,6 +32,19 @@ ModalDriver::ModalDriver(std::function<void(QDialog*)> act, const QString& sName
 
 ModalDriver::~ModalDriver() = default;
 
+std::unique_ptr<QSettings> Settings() {
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvanote"),
+                                                QStringLiteral("Kelvanote"));
+    settings->beginGroup(QStringLiteral("Settings"));
+    return settings;
+}
+
+void ClearSettings() {
+    auto settings = Settings();
+    settings->remove(QString());
+    settings->sync();
+}
+
 void PressKey(QWidget* window, Qt::Key key) {
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key);

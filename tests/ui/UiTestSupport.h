@@ -3,9 +3,11 @@
 #include "support/FakeUserInterface.h"
 
 #include <QDialog>
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // Runs act on the next modal window that opens (with sName, when given). A watchdog rejects every dialog still open
 // after a few seconds, so a failed check ends the test instead of hanging it; Fired() tells it did.
@@ -25,6 +27,10 @@ private:
     bool mbActed = false;
     bool mbFired = false;
 };
+
+// The program's option settings as it stores them, and their removal (before and after a test).
+std::unique_ptr<QSettings> Settings();
+void ClearSettings();
 
 // Sends a key press to the widget with the focus in the window (or to the window itself).
 void PressKey(QWidget* window, Qt::Key key);

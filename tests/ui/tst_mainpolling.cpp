@@ -16,20 +16,6 @@
 using Memo = MainWindowFixture::Memo;
 
 namespace {
-// A memo from "bob2" to the current user with the given subject and date.
-Memo Dated(const QString& sSubject, const QDateTime& dtDate, const QString& sContent = QStringLiteral("text")) {
-    Memo memo;
-    memo.Subject = sSubject;
-    memo.Date = dtDate;
-    memo.Content = sContent;
-    return memo;
-}
-} // namespace
-
-namespace {
-QDateTime Day(int iDay) {
-    return QDateTime(QDate(1999, 12, iDay), QTime(9, 0, 0));
-}
 
 // A memo that another user's program has just delivered into the current user's "[New Memos]".
 QString Deliver(MainWindowFixture& f, const QString& sSubject, int iDay = 1) {

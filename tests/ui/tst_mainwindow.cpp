@@ -17,20 +17,6 @@
 using Memo = MainWindowFixture::Memo;
 
 namespace {
-// A memo from "bob2" to the current user with the given subject and date.
-Memo Dated(const QString& sSubject, const QDateTime& dtDate, const QString& sContent = QStringLiteral("text")) {
-    Memo memo;
-    memo.Subject = sSubject;
-    memo.Date = dtDate;
-    memo.Content = sContent;
-    return memo;
-}
-} // namespace
-
-namespace {
-QDateTime Day(int iDay, int iHour = 9) {
-    return QDateTime(QDate(1999, 12, iDay), QTime(iHour, 0, 0));
-}
 
 // The enabled memo buttons, in the order of the window.
 QString EnabledMemoButtons(const MainWindowFixture& f) {

@@ -24,19 +24,6 @@
 
 namespace {
 
-std::unique_ptr<QSettings> Settings() {
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvanote"),
-                                                QStringLiteral("Kelvanote"));
-    settings->beginGroup(QStringLiteral("Settings"));
-    return settings;
-}
-
-void ClearSettings() {
-    auto settings = Settings();
-    settings->remove(QString());
-    settings->sync();
-}
-
 // The eleven settings as the settings file holds them, in the order they are written.
 const QStringList kSettingNames{
     QStringLiteral("Folder Font"),       QStringLiteral("Memo List Font"),        QStringLiteral("Main Memo Font"),

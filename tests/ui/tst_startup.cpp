@@ -21,19 +21,6 @@
 
 namespace {
 
-std::unique_ptr<QSettings> Settings() {
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kelvanote"),
-                                                QStringLiteral("Kelvanote"));
-    settings->beginGroup(QStringLiteral("Settings"));
-    return settings;
-}
-
-void ClearSettings() {
-    auto settings = Settings();
-    settings->remove(QString());
-    settings->sync();
-}
-
 frmSplash* FindSplash() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* splash = qobject_cast<frmSplash*>(widget))
