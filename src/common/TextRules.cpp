@@ -200,20 +200,41 @@ QString WithoutTrailingBlanks(const QString& sText) {
     return sText.left(length);
 }
 
-QString CaseFolded(const QString& sText) {
-    bool upper = false;
-    for (const QChar c : sText) {
-        if (c.unicode() >= 0x80)
-            return sText.toCaseFolded();
-        upper = upper || (c >= 'A' && c <= 'Z');
+namespace {
+struct Letters {
+    bool NonAscii = false;
+    bool Capital = false; // an ASCII capital
+};
+
+// One pass without branches, which the compiler can do many characters at a time.
+Letters ScanLetters(const QString& sText) {
+    const char16_t* chars = QStringView(sText).utf16();
+    char16_t allBits = 0;
+    char16_t capital = 0;
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        allBits |= chars[i];
+        capital |= char16_t(char16_t(chars[i] - u'A') < 26);
     }
-    if (!upper)
+    return {allBits >= 0x80, capital != 0};
+}
+} // namespace
+
+QString CaseFolded(const QString& sText) {
+    const Letters letters = ScanLetters(sText);
+    if (letters.NonAscii)
+        return sText.toCaseFolded();
+    if (!letters.Capital)
         return sText;
     QString folded = sText;
     for (QChar& c : folded)
         if (c >= 'A' && c <= 'Z')
             c = QChar(c.unicode() + ('a' - 'A'));
     return folded;
+}
+
+bool IsCaseFolded(const QString& sText) {
+    const Letters letters = ScanLetters(sText);
+    return letters.NonAscii ? sText.toCaseFolded() == sText : !letters.Capital;
 }
 
 namespace {

@@ -36,6 +36,8 @@ QString WithoutTrailingBlanks(const QString& sText);
 // sText.toCaseFolded(), with plain ASCII folded by hand: names and keys are mostly ASCII, and a
 // name that is folded already comes back shared, not copied.
 QString CaseFolded(const QString& sText);
+// CaseFolded(sText) == sText, without making the folded text.
+bool IsCaseFolded(const QString& sText);
 // sA.toUpper() == sB.toUpper(), without making either for plain ASCII.
 bool SameUpperCase(const QString& sA, const QString& sB);
 // sText.toUpper(), with plain ASCII done by hand and shared when it is upper case already.

@@ -25,7 +25,10 @@ public:
         return 0;
     }
 
-    T* Item(const QString& sKey) const { return mByKey.value(Folded(sKey), nullptr); }
+    T* Item(const QString& sKey) const {
+        // A key that folding leaves as it is is looked up as it stands, without a copy.
+        return modText::IsCaseFolded(sKey) ? mByKey.value(sKey, nullptr) : mByKey.value(Folded(sKey), nullptr);
+    }
     T* Item(int lIndex) const { return InRange(lIndex) ? mEntries[lIndex - 1].Item.get() : nullptr; }
 
     // Inserts before position lBefore (Count() + 1 appends). A key already present is a failure.

@@ -7,6 +7,9 @@
 namespace modClock {
 
 QDateTime Now();
+// Now().date(), without the time-zone file being looked at again: only the first call of the
+// process reads it.
+QDate Today();
 void SetNow(std::function<QDateTime()> now);
 void Reset();
 

@@ -144,9 +144,11 @@ namespace {
 
 // A name from the file system as text; plain ASCII, the usual case, needs no conversion.
 QString DecodeName(const char* name, qsizetype length) {
+    unsigned char allBits = 0;
     for (qsizetype i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(name[i]) >= 0x80)
-            return QFile::decodeName(QByteArray(name, length));
+        allBits |= static_cast<unsigned char>(name[i]);
+    if (allBits >= 0x80)
+        return QFile::decodeName(QByteArray(name, length));
     return QString::fromLatin1(name, length);
 }
 

@@ -349,9 +349,8 @@ bool clsData::ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMus
     const bool recentFolder =
         sFolderName == kNewMemosFolder || sFolderName == kReadMemosFolder || sFolderName == kSentMemosFolder;
     const qint64 limit = recentFolder ? 7 : 28;
-    // Today is asked once per reader: the clock costs a time-zone lookup.
     if (!mToday.isValid())
-        mToday = modClock::Now().date();
+        mToday = modClock::Today();
     const LocalTime modified = ToLocalTime(miModifiedSecs);
     if (QDate(modified.Year, modified.Month, modified.Day).daysTo(mToday) > limit)
         return true;
@@ -596,32 +595,40 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
     // for one that another name stands for already, is not ours: stopped here, a file missing later
     // can only have been moved by another copy of the program.
+    // Names listed apart, each with the extension and each as case folding leaves it, stand for
+    // distinct memos; only a folder holding some other name has its names checked against each other.
+    const bool mayRepeat = std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
+        return e.EntryKind == DirEntry::Kind::File && (!e.SuffixDropped || !modText::IsCaseFolded(e.Name));
+    });
     QSet<QString> names;
-    names.reserve(qsizetype(entries.size()));
+    if (mayRepeat)
+        names.reserve(qsizetype(entries.size()));
     msEntries.reserve(entries.size());
     for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
-        // A name listed with the extension comes without it.
-        const bool withExt = e.SuffixDropped;
-        QString name = std::move(e.Name);
-        const QString listed = name;
-        if (!withExt) {
-            name = TakeOffFileExt(listed);
-            if (!modStoreFiles::Exists(dir + name + kFileExt))
-                HandleError(1005, Source("GetFirstMemo"), false, dir + name + kFileExt);
+        // A name listed with the extension comes without it; another is reported as it was listed.
+        QString listed;
+        if (!e.SuffixDropped) {
+            listed = e.Name;
+            e.Name = TakeOffFileExt(listed);
+            if (!modStoreFiles::Exists(dir + e.Name + kFileExt))
+                HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name + kFileExt);
         }
-        const qsizetype namesBefore = names.size();
-        names.insert(modText::CaseFolded(name));
-        if (names.size() == namesBefore)
-            HandleError(1005, Source("GetFirstMemo"), false, dir + (withExt ? name + kFileExt : listed));
-        msEntries.push_back(std::move(name));
+        if (mayRepeat) {
+            const qsizetype namesBefore = names.size();
+            names.insert(modText::CaseFolded(e.Name));
+            if (names.size() == namesBefore)
+                HandleError(1005, Source("GetFirstMemo"), false, dir + (e.SuffixDropped ? e.Name + kFileExt : listed));
+        }
+        msEntries.push_back(std::move(e.Name));
     }
     return GetNextMemo();
 }
 
 QString clsData::GetNextMemo() {
-    return mlCursor < msEntries.size() ? msEntries[mlCursor++] : QString();
+    // Each name is handed out once, so it is handed over rather than copied.
+    return mlCursor < msEntries.size() ? std::move(msEntries[mlCursor++]) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------

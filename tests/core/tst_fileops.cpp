@@ -191,6 +191,47 @@ private slots:
         QVERIFY(DescriptionOf(e).endsWith(Dir(kUser, kNew) + "notes.KVN"));
     }
 
+    // Two names that stand for one memo name stop the listing at whichever of them comes second;
+    // names that differ after folding are all listed.
+    void namesForOneMemoStopTheListing_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("pair"); // empty: no stop
+        const QString kelvinKey = QStringLiteral("\u212Aey.KVN");
+        QTest::newRow("plain names") << QStringList{"a-1.KVN", "b-2.KVN", "c-3.KVN"} << QStringList();
+        QTest::newRow("capitals, distinct") << QStringList{"a-1.KVN", "B-2.KVN"} << QStringList();
+        QTest::newRow("capitals") << QStringList{"a-1.KVN", "memo.KVN", "MEMO.KVN"}
+                                  << QStringList{"memo.KVN", "MEMO.KVN"};
+        QTest::newRow("extension in small letters")
+            << QStringList{"memo.KVN", "b-2.KVN", "memo.kvn"} << QStringList{"memo.KVN", "memo.kvn"};
+        QTest::newRow("folded beyond ASCII")
+            << QStringList{"key.KVN", "b-2.KVN", kelvinKey} << QStringList{"key.KVN", kelvinKey};
+    }
+    void namesForOneMemoStopTheListing() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, pair);
+        StoreFixture store;
+        store.MakeUser(kUser);
+        for (const QString& file : files)
+            store.WriteFile(Dir(kUser, kNew) + file, "text");
+        QStringList listed;
+        const FatalError e = CatchFatal([&] {
+            clsData data;
+            for (QString name = data.GetFirstMemo(kNew, 0); !name.isEmpty(); name = data.GetNextMemo())
+                listed << name + ".KVN";
+        });
+        if (pair.isEmpty()) {
+            QCOMPARE(e.Number, -1L);
+            listed.sort();
+            files.sort();
+            QCOMPARE(listed, files);
+            return;
+        }
+        QCOMPARE(e.Number, 1005L);
+        const QString description = DescriptionOf(e);
+        QVERIFY2(description.endsWith(Dir(kUser, kNew) + pair[0]) || description.endsWith(Dir(kUser, kNew) + pair[1]),
+                 qPrintable(description));
+    }
+
     // Only "[New Memos]" takes files from other members; what the group may do is at most what the
     // store's own bits allow.
     void permissionsFollowTheStore_data() {
