@@ -60,10 +60,13 @@ QByteArray PasswordBytes(const QString& sPassword) {
 bool IsHexField(QStringView field, int iBytes) {
     if (field.size() != 2 * iBytes)
         return false;
-    for (QChar c : field)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    return true;
+    // Every character is looked at, without branches, so the compiler can take many at a time.
+    char16_t hex = 1;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        hex &= char16_t((char16_t(c - u'0') < 10) | (char16_t((c | 0x20) - u'a') < 6));
+    }
+    return hex != 0;
 }
 
 // Checked without copies: every account's verifier is checked when the accounts are read.

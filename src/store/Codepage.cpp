@@ -33,9 +33,10 @@ const QHash<char16_t, unsigned char>& FromUnicode() {
 
 QString Decode(QByteArrayView bytes) {
     // Outside 0x80-0x9F the code page is Latin-1, which Qt converts fastest.
-    bool highControls = false;
+    // Looked for without branches, so the compiler can test many bytes at a time.
+    unsigned char highControls = 0;
     for (const char b : bytes)
-        highControls = highControls || (static_cast<unsigned char>(b) & 0xE0) == 0x80;
+        highControls |= static_cast<unsigned char>((static_cast<unsigned char>(b) & 0xE0) == 0x80);
     if (!highControls)
         return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);

@@ -12,11 +12,12 @@ namespace modCommon {
 bool IsPlainName(const QString& sName) {
     if (sName.isEmpty() || sName == QLatin1String(".") || sName == QLatin1String(".."))
         return false;
-    // One pass: every user ID of every memo read is checked.
+    // One pass without branches, which the compiler can do many characters at a time: every user
+    // ID of every memo read is checked.
+    char16_t forbidden = 0;
     for (const QChar c : sName)
-        if (c == u'/' || c == u'\\' || c.unicode() == 0)
-            return false;
-    return true;
+        forbidden |= char16_t((c.unicode() == u'/') | (c.unicode() == u'\\') | (c.unicode() == 0));
+    return forbidden == 0;
 }
 
 bool CheckDirectory(QString& sDirectory) {

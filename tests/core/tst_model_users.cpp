@@ -122,6 +122,27 @@ private slots:
         QVERIFY(!modPassword::Matches(QStringLiteral("pbkdf2-sha256$"), QString()));
     }
 
+    void verifierSaltAndKeyAreHexDigits() {
+        ModelFixture model;
+        clsUser user;
+        user.SetPassword(QStringLiteral("x"));
+        const QString good = user.Password();
+        QVERIFY(!modPassword::IsMalformed(good));
+        const qsizetype saltStart = good.indexOf('$', good.indexOf('$') + 1) + 1;
+        for (const qsizetype at : {saltStart, good.size() - 1}) {
+            for (const QChar c : QStringLiteral("0369afAF")) {
+                QString verifier = good;
+                verifier[at] = c;
+                QVERIFY2(!modPassword::IsMalformed(verifier), qPrintable(verifier));
+            }
+            for (const QChar c : QStringLiteral("/:@G`g \uFF10\u0661\u0141")) {
+                QString verifier = good;
+                verifier[at] = c;
+                QVERIFY2(modPassword::IsMalformed(verifier), qPrintable(verifier));
+            }
+        }
+    }
+
     void verifierRoundTripIgnoringLetterCase() {
         ModelFixture model;
         clsUser user;
