@@ -66,7 +66,12 @@ void clsMemo::SetToUsers(const QString& sToUsers, const QStringList& recipients)
 
 QString clsMemo::ExpandUser(const QString& sUserID) {
     const clsUser* account = gobjUsers ? gobjUsers->Item(sUserID) : nullptr;
-    return account ? account->FullName() : '<' + sUserID + '>';
+    if (account)
+        return account->FullName();
+    // Made at its full size at once: a list of memos from people without an account makes many.
+    QString shown;
+    shown.reserve(sUserID.size() + 2);
+    return shown.append(u'<').append(sUserID).append(u'>');
 }
 
 const QString& clsMemo::FromExpanded() {

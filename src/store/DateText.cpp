@@ -8,6 +8,23 @@ namespace {
 constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// 1 to 12 for a month's three letters in any case, 0 for anything else. Plain ASCII, as written, is
+// compared by hand.
+int MonthNumber(QStringView text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String name(kMonths[i]);
+        // ORing in 0x20 makes an ASCII capital small and leaves a small letter as it is.
+        const bool same = ascii ? text.size() == name.size() &&
+                                      std::equal(text.begin(), text.end(), name.begin(),
+                                                 [](QChar a, char b) { return (a.unicode() | 0x20) == (b | 0x20); })
+                                : text.compare(name, Qt::CaseInsensitive) == 0;
+        if (same)
+            return i + 1;
+    }
+    return 0;
+}
+
 QString TwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -70,9 +87,7 @@ bool ParseDateParts(const QString& sText, QDate& date, QTime& time) {
         return false;
     const QStringView monthText = text.sliced(pos, 3);
     pos += 3;
-    for (int i = 0; i < 12; ++i)
-        if (monthText.compare(QLatin1String(kMonths[i]), Qt::CaseInsensitive) == 0)
-            month = i + 1;
+    month = MonthNumber(monthText);
     if (!separator('/') || !number(4, 4, year) || pos != text.size())
         return false;
     date = QDate(year, month, day);

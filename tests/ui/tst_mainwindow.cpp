@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "startup/Settings.h"
+#include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
 
 #include <QComboBox>
@@ -355,7 +356,7 @@ void tst_mainwindow::deleteKey_movesToTrashAndSelectsNext() {
     f.SetUp();
     f.ChooseFolder(kTrashFolder); // the trash's memos are loaded and follow the move
     f.ChooseFolder(kReadMemosFolder);
-    const QString third = f.Memos()->topLevelItem(2)->data(0, Qt::UserRole).toString();
+    const QString third = modCommon::ItemKey(f.Memos()->topLevelItem(2));
     f.ClickRow(2);
     f.KeyRelease(Qt::Key_Delete);
     QCOMPARE(f.Subjects(), (QStringList{"M1", "M2", "M4", "M5"}));

@@ -10,8 +10,23 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kKeyRole = Qt::UserRole;
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
+
+// A row that holds its key itself rather than under a role of its own: a list fills with a row for
+// every memo, and a role costs each row a value list and a variant.
+class clsKeyedRow final : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType;
+
+    clsKeyedRow(QTreeWidget* lv, const QString& sKey) : QTreeWidgetItem(lv, kType), msKey(sKey) {}
+    const QString& Key() const { return msKey; }
+    QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
+
+private:
+    clsKeyedRow(const clsKeyedRow& other) = default;
+
+    QString msKey;
+};
 // The order a list was last sorted in. The header's own sort indicator cannot serve: the header
 // flips it on every click before it reports the click.
 constexpr char kSortOrderProperty[] = "kvSortOrder";
@@ -100,9 +115,8 @@ void ClearCurrentRow(QTreeWidget* lv) {
 }
 
 QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText) {
-    auto* item = new QTreeWidgetItem(lv); // the list owns its rows
+    auto* item = new clsKeyedRow(lv, sKey); // the list owns its rows
     item->setText(0, sText);
-    item->setData(0, kKeyRole, sKey);
     giNextCellColumn = 1;
     return item;
 }
@@ -171,7 +185,7 @@ void SetDropHighlight(QTreeWidget* lv, QTreeWidgetItem* item) {
 }
 
 QString ItemKey(const QTreeWidgetItem* item) {
-    return item ? item->data(0, kKeyRole).toString() : QString();
+    return item && item->type() == clsKeyedRow::kType ? static_cast<const clsKeyedRow*>(item)->Key() : QString();
 }
 
 QTreeWidgetItem* FindItemByKey(const QTreeWidget* lv, const QString& sKey) {

@@ -42,7 +42,8 @@ MemoButtons MemoButtonStates(int iSelected, const QString& sFolder, bool bSelect
 }
 
 namespace {
-void AppendNumber(QString& text, int n, int iMinDigits) {
+// Writes n with at least iMinDigits digits at out, and moves out past them.
+void PutNumber(QChar*& out, int n, int iMinDigits) {
     char digits[12];
     int count = 0;
     do {
@@ -50,13 +51,18 @@ void AppendNumber(QString& text, int n, int iMinDigits) {
         n /= 10;
     } while (n > 0 || count < iMinDigits);
     while (count > 0)
-        text += QLatin1Char(digits[--count]);
+        *out++ = QLatin1Char(digits[--count]);
+}
+
+void PutText(QChar*& out, const QString& text) {
+    out = std::copy(text.cbegin(), text.cend(), out);
 }
 
 // The short weekday and month names of the locale last asked for: the list asks for the same locale
 // for every memo it shows.
 struct DateNames {
     std::optional<QLocale> Locale;
+    bool AsciiDigits = true;
     std::array<QString, 7> Days;    // Monday first
     std::array<QString, 12> Months; // January first
 };
@@ -65,6 +71,7 @@ const DateNames& NamesOf(const QLocale& locale) {
     static DateNames names;
     if (names.Locale != locale) {
         names.Locale = locale;
+        names.AsciiDigits = locale.zeroDigit() == QLatin1String("0");
         for (int day = 1; day <= 7; ++day)
             names.Days[day - 1] = locale.dayName(day, QLocale::ShortFormat);
         for (int month = 1; month <= 12; ++month)
@@ -75,41 +82,59 @@ const DateNames& NamesOf(const QLocale& locale) {
 } // namespace
 
 QString DisplayDate(QDate date, QTime time, const QLocale& locale) {
-    // A locale whose digits are not ASCII formats it itself. Two apostrophes make one in a date format.
-    if (locale.zeroDigit() != QLatin1String("0"))
-        return locale.toString(QDateTime(date, time), QStringLiteral("ddd-H:mm-d MMM ''yy"));
-    // Otherwise put together by hand, as that format would: the list shows one for every memo.
     const DateNames& names = NamesOf(locale);
-    QString text;
-    text.reserve(32);
-    text += names.Days[date.dayOfWeek() - 1];
-    text += '-';
-    AppendNumber(text, time.hour(), 1);
-    text += ':';
-    AppendNumber(text, time.minute(), 2);
-    text += '-';
-    AppendNumber(text, date.day(), 1);
-    text += ' ';
-    text += names.Months[date.month() - 1];
-    text += QLatin1String(" '");
-    AppendNumber(text, date.year() % 100, 2);
+    // A locale whose digits are not ASCII formats it itself. Two apostrophes make one in a date format.
+    if (!names.AsciiDigits)
+        return locale.toString(QDateTime(date, time), QStringLiteral("ddd-H:mm-d MMM ''yy"));
+    // Otherwise put together by hand, as that format would, in one string made once: the list shows
+    // one for every memo.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    const QString& dayName = names.Days[date.dayOfWeek() - 1];
+    const QString& monthName = names.Months[month - 1];
+    constexpr int kLongestRest = 16; // "-23:59-31 '99" and room to spare
+    QString text(dayName.size() + monthName.size() + kLongestRest, Qt::Uninitialized);
+    QChar* out = text.data();
+    PutText(out, dayName);
+    *out++ = u'-';
+    PutNumber(out, time.hour(), 1);
+    *out++ = u':';
+    PutNumber(out, time.minute(), 2);
+    *out++ = u'-';
+    PutNumber(out, day, 1);
+    *out++ = u' ';
+    PutText(out, monthName);
+    *out++ = u' ';
+    *out++ = u'\'';
+    PutNumber(out, year % 100, 2);
+    text.truncate(out - text.constData());
     return text;
 }
 
 QString SortDate(QDate date, QTime time) {
-    // Written into a fixed buffer: the list holds one for every memo.
-    char text[] = "yyyy/MM/dd HH:mm:ss";
-    auto put = [&text](int at, int digits, int n) {
-        for (int d = digits - 1; d >= 0; --d, n /= 10)
-            text[at + d] = char('0' + n % 10);
+    // "yyyy/MM/dd HH:mm:ss", written straight into one string: the list holds one for every memo.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    QString text(19, Qt::Uninitialized);
+    QChar* out = text.data();
+    auto put = [&out](int n, int iDigits, char16_t after) {
+        for (int d = iDigits - 1; d >= 0; --d, n /= 10)
+            out[d] = QLatin1Char(char('0' + n % 10));
+        out += iDigits;
+        if (after)
+            *out++ = after;
     };
-    put(0, 4, date.year());
-    put(5, 2, date.month());
-    put(8, 2, date.day());
-    put(11, 2, time.hour());
-    put(14, 2, time.minute());
-    put(17, 2, time.second());
-    return QString::fromLatin1(text, sizeof text - 1);
+    put(year, 4, u'/');
+    put(month, 2, u'/');
+    put(day, 2, u' ');
+    put(time.hour(), 2, u':');
+    put(time.minute(), 2, u':');
+    put(time.second(), 2, 0);
+    return text;
 }
 
 bool ToFromShowsSender(bool bDraft, const QString& sFrom, const QString& sCurrentUserID) {
