@@ -13,7 +13,7 @@ constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May",
 int MonthNumber(QStringView text) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     for (int i = 0; i < 12; ++i) {
-        const QLatin1String name(kMonths[i]);
+        const QLatin1String name(kMonths[i], 3);
         // ORing in 0x20 makes an ASCII capital small and leaves a small letter as it is.
         const bool same = ascii ? text.size() == name.size() &&
                                       std::equal(text.begin(), text.end(), name.begin(),
