@@ -3,8 +3,10 @@
 #include "ui/dialogs/modWindows.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace modCommon;
 
@@ -108,6 +110,45 @@ private slots:
         QCOMPARE(Keys(&accounts.lv), (QStringList{"k2", "k3", "k1"}));
         ClickHeader(&accounts.lv, 1);
         QCOMPARE(Keys(&accounts.lv), (QStringList{"k1", "k3", "k2"}));
+    }
+
+    // Sorted by a column of fixed-form sort dates, rows compare them as plain text; the order, equal
+    // rows included, is the one the locale's comparison gives. Other columns keep the locale's order.
+    void plainTextColumnSortsInTheLocalesOrder() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QList<QStringList> rows{
+            {"b", "2026/12/15 09:00:00"}, {"B", "2026/02/28 23:59:59"}, {"a", "2026/12/15 09:00:00"},
+            {"A", "1999/12/31 00:00:01"}, {"c", "2026/12/15 08:59:59"}, {"C", "2026/12/15 10:00:00"},
+        };
+        QTreeWidget lv;
+        PrepareListView(&lv);
+        for (const char* title : {"Date", "From", "Subject", "Sort Date"})
+            AddColumn(&lv, QString::fromLatin1(title), 1000, Qt::AlignLeft);
+        for (int r = 0; r < rows.size(); ++r) {
+            QTreeWidgetItem* row = AddListItem(&lv, QString::number(r), rows[r][0], 3);
+            for (const QString& text : {rows[r][0], QStringLiteral("x"), rows[r][1]})
+                AddAnotherColumnValueToList(row, text);
+        }
+        auto localeOrder = [&](int column, Qt::SortOrder order) {
+            QList<int> keys{0, 1, 2, 3, 4, 5};
+            std::stable_sort(keys.begin(), keys.end(), [&](int a, int b) {
+                const QString& left = column == 3 ? rows[a][1] : rows[a][0];
+                const QString& right = column == 3 ? rows[b][1] : rows[b][0];
+                return order == Qt::AscendingOrder ? left.localeAwareCompare(right) < 0
+                                                   : right.localeAwareCompare(left) < 0;
+            });
+            QStringList shown;
+            for (int key : keys)
+                shown << QString::number(key);
+            return shown;
+        };
+        for (const int column : {3, 1})
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                lv.sortItems(column, order);
+                QCOMPARE(Keys(&lv), localeOrder(column, order));
+            }
+        QLocale::setDefault(before);
     }
 
     void zeroWidthColumnIsHidden() {

@@ -18,14 +18,26 @@ class clsKeyedRow final : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType;
 
-    clsKeyedRow(QTreeWidget* lv, const QString& sKey) : QTreeWidgetItem(lv, kType), msKey(sKey) {}
+    clsKeyedRow(QTreeWidget* lv, const QString& sKey, int iPlainTextColumn)
+        : QTreeWidgetItem(lv, kType), msKey(sKey), miPlainTextColumn(iPlainTextColumn) {}
     const QString& Key() const { return msKey; }
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
+
+    // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are, so
+    // that column is sorted without the locale's comparison, which costs many times as much.
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const QTreeWidget* lv = treeWidget();
+        const int column = lv ? lv->sortColumn() : 0;
+        if (column != miPlainTextColumn)
+            return QTreeWidgetItem::operator<(other);
+        return text(column) < other.text(column);
+    }
 
 private:
     clsKeyedRow(const clsKeyedRow& other) = default;
 
     QString msKey;
+    int miPlainTextColumn;
 };
 // The order a list was last sorted in. The header's own sort indicator cannot serve: the header
 // flips it on every click before it reports the click.
@@ -114,8 +126,8 @@ void ClearCurrentRow(QTreeWidget* lv) {
     lv->setCurrentIndex(QModelIndex());
 }
 
-QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText) {
-    auto* item = new clsKeyedRow(lv, sKey); // the list owns its rows
+QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText, int iPlainTextColumn) {
+    auto* item = new clsKeyedRow(lv, sKey, iPlainTextColumn); // the list owns its rows
     item->setText(0, sText);
     giNextCellColumn = 1;
     return item;

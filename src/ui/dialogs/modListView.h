@@ -19,8 +19,10 @@ void FitListToColumns(QTreeWidget* lv);
 // No row is current, so no row shows the focus band before the user picks one.
 void ClearCurrentRow(QTreeWidget* lv);
 // Appends a row, or makes one for adding later when lv is nullptr; its further cells are filled by
-// AddAnotherColumnValueToList in column order.
-QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText);
+// AddAnotherColumnValueToList in column order. iPlainTextColumn (0-based, -1 for none) names a
+// column whose texts all have one fixed form of ASCII digits and signs, such as a hidden sort date:
+// their plain order is the locale's order, so the row sorts by them without the locale's comparison.
+QTreeWidgetItem* AddListItem(QTreeWidget* lv, const QString& sKey, const QString& sText, int iPlainTextColumn = -1);
 void AddAnotherColumnValueToList(QTreeWidgetItem* item, const QString& sValue);
 
 void StdListViewMouseUp(double y);

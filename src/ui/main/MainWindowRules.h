@@ -53,6 +53,8 @@ inline const QString kCantDisplayInNewMemos =
 QString DisplayDate(QDate date, QTime time, const QLocale& locale);
 // The same date as the hidden column holds it, which sorts chronologically as text: "1999/12/03 14:05:09".
 QString SortDate(QDate date, QTime time);
+// The memo list's hidden column of sort dates, 0-based: the date column sorts by it.
+constexpr int kSortDateColumn = 3;
 
 // The "To/From" column: the recipients of a draft, the sender of a memo from someone else (user IDs
 // compared with their letter case), else the recipients.

@@ -10,6 +10,7 @@
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/main/MainButton.h"
+#include "ui/main/MainWindowRules.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -219,7 +220,7 @@ void frmMain::SetUpForm() {
     modCommon::AddColumn(lvMemos, QStringLiteral("Subject"), 1900, left);
     modCommon::AddColumn(lvMemos, QStringLiteral("Date"), 0, left);
     // Until the user sorts by a column, the rows stand in date order.
-    lvMemos->header()->setSortIndicator(3, Qt::AscendingOrder);
+    lvMemos->header()->setSortIndicator(modMainRules::kSortDateColumn, Qt::AscendingOrder);
 
     lstFolders->setCurrentRow(0);
 

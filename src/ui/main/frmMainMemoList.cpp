@@ -85,8 +85,8 @@ QTreeWidgetItem* frmMain::MakeMemoRow(clsMemo* objMemo, const QLocale& locale) {
     if (!modDateText::ParseDateParts(objMemo->MemoDate(), date, time))
         modErrorHandling::HandleFailure(13, QStringLiteral("frmMain:AddMemoToList Method"),
                                         QStringLiteral("Type mismatch"));
-    QTreeWidgetItem* row =
-        modCommon::AddListItem(nullptr, objMemo->FileName(), modMainRules::DisplayDate(date, time, locale));
+    QTreeWidgetItem* row = modCommon::AddListItem(
+        nullptr, objMemo->FileName(), modMainRules::DisplayDate(date, time, locale), modMainRules::kSortDateColumn);
     modCommon::AddAnotherColumnValueToList(row, GetToFrom(objMemo));
     modCommon::AddAnotherColumnValueToList(row, objMemo->Subject());
     modCommon::AddAnotherColumnValueToList(row, modMainRules::SortDate(date, time));
