@@ -142,11 +142,18 @@ FileTimes TimesOf(const struct stat& st) {
 
 namespace {
 
-// A name from the file system as text; plain ASCII, the usual case, needs no conversion.
-QString DecodeName(const char* name, qsizetype length) {
+// A name from the file system as text; plain ASCII, the usual case, needs no conversion. Whether
+// it is plain ASCII without capitals is seen on the way, while the name is at hand.
+QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded) {
+    // Without branches, so the compiler can look at many bytes at a time.
     unsigned char allBits = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        allBits |= static_cast<unsigned char>(name[i]);
+    unsigned char capital = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        allBits |= c;
+        capital |= static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26);
+    }
+    bCaseFolded = allBits < 0x80 && !capital;
     if (allBits >= 0x80)
         return QFile::decodeName(QByteArray(name, length));
     return QString::fromLatin1(name, length);
@@ -178,7 +185,9 @@ int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDro
                              std::memcmp(name + length - suffixLength, sDropSuffix, suffixLength) == 0;
         if (dropped)
             length -= suffixLength;
-        entries.push_back({DecodeName(name, qsizetype(length)), kind, dropped});
+        bool caseFolded = false;
+        QString decoded = DecodeName(name, qsizetype(length), caseFolded);
+        entries.push_back({std::move(decoded), kind, dropped, caseFolded});
         errno = 0;
     }
     const int err = errno;

@@ -31,6 +31,7 @@ struct DirEntry {
     QString Name;
     Kind EntryKind;
     bool SuffixDropped = false; // see ReadDirectory
+    bool CaseFolded = false;    // plain ASCII without capitals: case folding leaves the name as it is
 };
 
 // Every entry but "." and "..", in the order the file system gives.

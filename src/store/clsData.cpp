@@ -598,7 +598,7 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     // Names listed apart, each with the extension and each as case folding leaves it, stand for
     // distinct memos; only a folder holding some other name has its names checked against each other.
     const bool mayRepeat = std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
-        return e.EntryKind == DirEntry::Kind::File && (!e.SuffixDropped || !modText::IsCaseFolded(e.Name));
+        return e.EntryKind == DirEntry::Kind::File && (!e.SuffixDropped || !e.CaseFolded);
     });
     QSet<QString> names;
     if (mayRepeat)
