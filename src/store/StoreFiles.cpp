@@ -424,7 +424,8 @@ int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* ti
             break;
         used += n;
     }
-    bytes.resize(used);
+    if (used < bytes.size())
+        bytes.resize(used);
     ::close(fd);
     return 0;
 }
