@@ -239,10 +239,7 @@ bool IsCaseFolded(const QString& sText) {
 
 namespace {
 bool IsAscii(const QString& sText) {
-    for (const QChar c : sText)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
+    return !ScanLetters(sText).NonAscii;
 }
 
 char16_t AsciiUpper(char16_t c) {

@@ -26,7 +26,6 @@ public:
     // The first value of that name in the file read last; ends the program with 1010 when absent.
     QString GetParameter(const QString& sParameterName) const;
     bool HasParameter(const QString& sParameterName) const;
-    const std::vector<RawParameter>& RawParameters() const { return mReadParameters; }
     // The values of the named parameters (ASCII names) in one pass, each the first of its name as
     // GetParameter finds it; nothing for a name the file lacks.
     template <size_t N>
