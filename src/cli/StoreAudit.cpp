@@ -194,6 +194,11 @@ private:
         for (const DirEntry& entry : entries) {
             if (entry.EntryKind != DirEntry::Kind::File || entry.Name.startsWith('.'))
                 continue;
+            // A name that is no text here cannot be opened again by its name: the reader stops at it.
+            if (entry.Unrepresentable) {
+                Add(1005, dir + entry.Name);
+                continue;
+            }
             // The reader takes every file for a memo file named by all but its last four characters.
             const QString memoName = entry.Name.size() > clsData::kFileExt.size()
                                          ? entry.Name.chopped(clsData::kFileExt.size())
@@ -239,7 +244,7 @@ private:
 namespace modStoreAudit {
 
 std::vector<StoreFinding> AuditStore(const QString& sRoot, std::vector<StoreFinding>* pWarnings) {
-    const modStoreContext::clsScope store(sRoot);
+    const modStoreContext::clsScope store(sRoot, true);
     const modErrorHandling::clsPresenterScope stops(
         [](long number, const QString&, const QString&) { throw CheckStopped{number}; });
     std::vector<StoreFinding> warnings;

@@ -57,6 +57,11 @@ public:
         return item;
     }
 
+    void Clear() {
+        mByKey.clear();
+        mEntries.clear();
+    }
+
     // Orders the items by less; of items that compare equal, the one added later comes first.
     template <class Less> void SortLaterFirstAmongEquals(Less less) {
         std::reverse(mEntries.begin(), mEntries.end());

@@ -25,12 +25,23 @@ void clsFolder::SetFoldersMemos(std::unique_ptr<clsMemos> objMemos) {
         mobjFoldersMemos->SetFolder(this);
 }
 
-void clsFolder::Create(const QString& sUserID) {
-    clsData().SaveFolder(msName, sUserID, mlOrderNo);
+bool clsFolder::Create(const QString& sUserID) {
+    if (clsData().SaveFolder(msName, sUserID, mlOrderNo))
+        return true;
+    UserInterface().ShowInfoMessage(QStringLiteral("There is already a folder called '") + msName + '\'');
+    return false;
 }
 
-void clsFolder::RemoveDirectory() {
-    clsData().DeleteFolder(msName, gsUserID, mlOrderNo);
+bool clsFolder::RemoveDirectory() {
+    clsData data;
+    data.DeleteFolder(msName, gsUserID, mlOrderNo);
+    if (data.InUse())
+        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
+                                        kInUseOnAnotherMachine);
+    else if (data.Vanished())
+        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
+                                        kMovedByAnotherCopy);
+    return !data.InUse() && !data.Vanished();
 }
 
 clsMemos& clsFolder::RefreshMemos() {
@@ -42,8 +53,11 @@ clsMemos& clsFolder::RefreshMemos() {
     if (statusShown)
         UserInterface().ShowStatusScreen(QStringLiteral("Retrieving Memos - Please Wait..."));
     qint32 noNewMemos = 0;
+    // A re-read starts afresh: what was held may have moved meanwhile, and is on disk once if at all.
+    memos.Clear();
     const bool found = memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
     mbNeedRefresh = false;
+    mbGone = !found;
     UserInterface().ChangePointerToDefault();
     if (statusShown)
         UserInterface().CloseStatusScreen();

@@ -12,6 +12,11 @@ inline const QString kMovedByAnotherCopy =
     QStringLiteral("This has been moved, renamed or deleted by another copy of Kelvanote running under your user ID - "
                    "The list will be refreshed");
 
+// Told when a share refuses to move or remove a file that another machine holds open.
+inline const QString kInUseOnAnotherMachine =
+    QStringLiteral("This is in use on another machine and has not been moved or deleted - Please try again in a "
+                   "moment");
+
 // One of the current user's folders, holding its memos once they have been read.
 class clsFolder {
 public:
@@ -33,9 +38,14 @@ public:
     clsMemos& FoldersMemos();
     void SetFoldersMemos(std::unique_ptr<clsMemos> objMemos);
 
-    void Create(const QString& sUserID);
-    void RemoveDirectory();
+    // False when another copy of the program made a folder of this name meanwhile (the user is told).
+    bool Create(const QString& sUserID);
+    // False when another copy of the program removed or changed the folder first (the user is told).
+    bool RemoveDirectory();
+    // Reads the folder when it is marked for it, giving it exactly the memos on disk.
     clsMemos& RefreshMemos();
+    // The last read found the folder gone: another copy of the program renamed or removed it.
+    bool Gone() const { return mbGone; }
     qint32 CheckForNewMessages();
 
 private:
@@ -43,5 +53,6 @@ private:
     qint32 mlOrderNo = 0;
     qint32 mlOrderIndex = 0;
     bool mbNeedRefresh = true;
+    bool mbGone = false;
     std::unique_ptr<clsMemos> mobjFoldersMemos;
 };

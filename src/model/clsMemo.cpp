@@ -9,7 +9,6 @@
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
-#include "store/StoreFiles.h"
 #include "store/clsData.h"
 
 namespace {
@@ -43,10 +42,24 @@ const QString& clsMemo::Content() {
     mbNeedDecode = false;
     UserInterface().ChangePointerToDefault();
     if (!read) {
+        mbGone = true;
         mobjFolder->SetNeedRefresh(true);
         UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
     }
     return msContent;
+}
+
+bool clsMemo::CheckStillThere() {
+    if (!mbGone && mobjFolder &&
+        clsData::MemoFileExists(gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), msFileName))
+        return true;
+    if (!mbGone) {
+        mbGone = true;
+        if (mobjFolder)
+            mobjFolder->SetNeedRefresh(true);
+        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+    }
+    return false;
 }
 
 void clsMemo::SetFrom(const QString& sFrom) {
@@ -145,11 +158,19 @@ bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder, QStri
 QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
                                 qint32 lToFolderOrderNo) {
     clsData data;
-    msFileName = data.DeleteFile(gsUserID, sFolderName, msFileName, lOrderNo, sToFolderName, lToFolderOrderNo);
+    const QString newFileName =
+        data.DeleteFile(gsUserID, sFolderName, msFileName, lOrderNo, sToFolderName, lToFolderOrderNo);
+    mbInUse = data.InUse();
+    if (mbInUse) {
+        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kInUseOnAnotherMachine);
+        return msFileName;
+    }
+    msFileName = newFileName;
     // The memo follows its file, so a content not read yet is found in the new folder.
     const QString target = sToFolderName.isEmpty() ? kTrashFolder : sToFolderName;
     mobjFolder = msFileName.isEmpty() ? nullptr : CurrentUsersFolder(target);
     if (data.Vanished()) {
+        mbGone = true;
         // Another copy of the program moved it first: both folders have changed.
         for (const QString& name : {sFolderName, target})
             if (clsFolder* folder = CurrentUsersFolder(name))
@@ -159,9 +180,13 @@ QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, con
     return msFileName;
 }
 
-void clsMemo::DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo) {
+bool clsMemo::DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo) {
     // The same user's program elsewhere may have moved or deleted the file already: gone is gone.
-    if (modStoreFiles::Exists(clsData::MemoFilePath(gsUserID, sFolderName, lOrderNo, msFileName)))
-        clsData().DeleteFileWithoutTrash(gsUserID, sFolderName, msFileName, lOrderNo);
+    clsData data;
+    data.DeleteFileWithoutTrash(gsUserID, sFolderName, msFileName, lOrderNo);
+    mbInUse = data.InUse();
+    if (mbInUse)
+        return false;
     mobjFolder = nullptr;
+    return true;
 }

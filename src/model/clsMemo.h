@@ -32,6 +32,14 @@ public:
     void SetDraft(bool bDraft) { mbDraft = bDraft; }
     bool NeedDecode() const { return mbNeedDecode; }
     void SetNeedDecode(bool bNeedDecode) { mbNeedDecode = bNeedDecode; }
+    // The memo's file was found gone when it was read or moved: another copy of the program moved it.
+    bool Gone() const { return mbGone; }
+    // The last move or removal was refused because another machine holds the file open: the memo
+    // stays where it is.
+    bool InUse() const { return mbInUse; }
+    // Whether the memo's file is still in its folder; when it is not, the user is told that another
+    // copy of the program moved it, and the folder is marked to be read again.
+    bool CheckStillThere();
     // The current user's folder that the memo's file lies in; nothing for a memo not in one.
     clsFolder* Folder() const { return mobjFolder; }
     void SetFolder(clsFolder* objFolder) { mobjFolder = objFolder; }
@@ -49,7 +57,8 @@ public:
     bool CopyMemo(const QString& sToUserID, const QString& sToFolder, QString* sNewFileName = nullptr);
     QString DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
                            qint32 lToFolderOrderNo);
-    void DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo);
+    // False when the file could not be removed (held open on another machine; the user is told).
+    bool DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo);
 
 private:
     static QString ExpandUser(const QString& sUserID);
@@ -64,6 +73,8 @@ private:
     bool mbReadReceipt = false;
     bool mbDraft = false;
     bool mbNeedDecode = false;
+    bool mbGone = false;
+    bool mbInUse = false;
     clsFolder* mobjFolder = nullptr;
 
     QStringList msRecipients;

@@ -31,6 +31,7 @@ public:
     clsMemo* Item(int lIndex) const { return mMemos.Item(lIndex); }
     int Count() const { return mMemos.Count(); }
     // From the collection only, not from disk.
+    void Clear() { mMemos.Clear(); }
     std::unique_ptr<clsMemo> Remove(const QString& sFileName) { return mMemos.Remove(sFileName); }
     std::unique_ptr<clsMemo> Remove(int lIndex) { return mMemos.Remove(lIndex); }
 

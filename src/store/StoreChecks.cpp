@@ -1,6 +1,7 @@
 #include "store/StoreChecks.h"
 
 #include "common/modErrorHandling.h"
+#include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
@@ -42,7 +43,16 @@ bool RenameDirectory(QString sOldName, QString sNewName) {
         sNewName.chop(1);
     if (!modStoreFiles::IsDirectory(sOldName))
         return false;
-    const int err = modStoreFiles::RenameDirectoryNoReplace(sOldName, sNewName);
+    // Renamed within the directory that holds it, opened level by level from the store's root.
+    const QString parent = sOldName.left(sOldName.lastIndexOf('/') + 1);
+    int err = sNewName.left(sNewName.lastIndexOf('/') + 1) == parent ? 0 : EXDEV;
+    modStoreFiles::StoreDirectory directory;
+    QString level;
+    if (err == 0)
+        err = directory.Open(modStoreContext::MemoStorageDirectory(), parent, level);
+    if (err == 0)
+        err = modStoreFiles::RenameDirectoryNoReplace(directory.Fd(), sOldName.mid(parent.size()),
+                                                      sNewName.mid(parent.size()));
     // Gone in the meantime, as when another copy of the program renamed it first.
     if (err == ENOENT && !modStoreFiles::Exists(sOldName))
         return false;

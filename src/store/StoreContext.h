@@ -14,17 +14,23 @@ void SetMemoStorageDirectory(const QString& sDirectory);
 // Forgets the directory and the current user.
 void Reset();
 
+// The store is only looked at (the store audit): readers never remove anything, not even the empty
+// files that the program otherwise clears before it stops.
+bool IsLookOnly();
+void SetLookOnly(bool bLookOnly);
+
 // Points the store at another directory for as long as it lives (the store audit looks at a store
-// of its own choosing), then back.
+// of its own choosing, only looking), then back.
 class clsScope {
 public:
-    explicit clsScope(const QString& sDirectory);
+    explicit clsScope(const QString& sDirectory, bool bLookOnly = false);
     ~clsScope();
     clsScope(const clsScope&) = delete;
     clsScope& operator=(const clsScope&) = delete;
 
 private:
     QString msBefore;
+    bool mbLookOnlyBefore;
 };
 
 } // namespace modStoreContext

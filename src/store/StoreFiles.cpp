@@ -1,18 +1,19 @@
 #include "store/StoreFiles.h"
 
 #include "store/Clock.h"
+#include "store/FilePublish.h"
 #include "store/StoreContext.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace modStoreFiles {
@@ -109,12 +110,7 @@ int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, cons
 }
 
 QString TempName() {
-    return QLatin1String(kTempPrefix) + QString::number(QRandomGenerator::system()->generate64(), 16);
-}
-
-bool EntryExistsAt(int iDirFd, const QByteArray& name) {
-    struct stat st {};
-    return ::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return QLatin1String(modPublish::kTempPrefix) + QString::number(QRandomGenerator::system()->generate64(), 16);
 }
 
 QString WithSlash(const QString& sDir) {
@@ -126,16 +122,11 @@ mode_t FileModeFor(Sharing sharing) {
     return bits.Known ? FileMode(bits, sharing) : 0;
 }
 
-enum class PublishWay { RenameNoReplace, LinkThenUnlink, ExclusiveCreate };
-
-bool RefusedByFileSystem(int err) {
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP || err == EPERM;
-}
-
 FileTimes TimesOf(const struct stat& st) {
     // In UTC: a local time costs a time-zone lookup per file, and most readers never need one.
     return {QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC),
-            qint64(st.st_mtim.tv_sec), qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000};
+            qint64(st.st_mtim.tv_sec), qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000, st.st_dev,
+            st.st_ino};
 }
 
 } // namespace
@@ -144,7 +135,20 @@ namespace {
 
 // A name from the file system as text; plain ASCII, the usual case, needs no conversion. Whether
 // it is plain ASCII without capitals is seen on the way, while the name is at hand.
-QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded) {
+// Bytes that are not text in the file system's encoding, shown as \xHH.
+QString EscapedName(const char* name, qsizetype length) {
+    QString shown;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80 || c < 0x20)
+            shown += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else
+            shown += QLatin1Char(char(c));
+    }
+    return shown;
+}
+
+QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& bUnrepresentable) {
     // Without branches, so the compiler can look at many bytes at a time.
     unsigned char allBits = 0;
     unsigned char capital = 0;
@@ -154,8 +158,16 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded) {
         capital |= static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26);
     }
     bCaseFolded = allBits < 0x80 && !capital;
-    if (allBits >= 0x80)
-        return QFile::decodeName(QByteArray(name, length));
+    bUnrepresentable = false;
+    if (allBits >= 0x80) {
+        const QByteArray bytes(name, length);
+        QString decoded = QFile::decodeName(bytes);
+        // Opened again by its text, the name must give the same bytes, or it names another entry.
+        if (QFile::encodeName(decoded) == bytes)
+            return decoded;
+        bUnrepresentable = true;
+        return EscapedName(name, length);
+    }
     return QString::fromLatin1(name, length);
 }
 
@@ -186,8 +198,11 @@ int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDro
         if (dropped)
             length -= suffixLength;
         bool caseFolded = false;
-        QString decoded = DecodeName(name, qsizetype(length), caseFolded);
-        entries.push_back({std::move(decoded), kind, dropped, caseFolded});
+        bool unrepresentable = false;
+        QString decoded = DecodeName(name, qsizetype(length), caseFolded, unrepresentable);
+        if (unrepresentable && dropped) // shown whole, as it stands in the directory
+            decoded = EscapedName(name, qsizetype(length + suffixLength));
+        entries.push_back({std::move(decoded), kind, dropped && !unrepresentable, caseFolded, unrepresentable});
         errno = 0;
     }
     const int err = errno;
@@ -261,6 +276,13 @@ bool IsYoung(const QString& sPath) {
     return IsYoungChange(qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000);
 }
 
+bool IsYoung(int iFd) {
+    struct stat st {};
+    if (::fstat(iFd, &st) != 0)
+        return false;
+    return IsYoungChange(qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000);
+}
+
 namespace {
 // lstat follows a link named with a trailing "/".
 QByteArray EntryPath(const QString& sPath) {
@@ -271,6 +293,11 @@ QByteArray EntryPath(const QString& sPath) {
 bool Exists(const QString& sPath) {
     struct stat st {};
     return ::lstat(EntryPath(sPath).constData(), &st) == 0;
+}
+
+bool ExistsAt(int iDirFd, const QString& sName) {
+    struct stat st {};
+    return ::fstatat(iDirFd, Native(sName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool IsDirectory(const QString& sPath) {
@@ -304,56 +331,72 @@ int MakeDirectory(int iParentFd, const QString& sName, Sharing sharing) {
     return 0;
 }
 
+namespace {
+std::atomic<bool> gbShareDropsDates{false};
+
+// A share may report success for setting a file's time and keep the time of the write. The time is
+// set again by name; where the share still keeps its own, memo dates there change on every copy.
+void KeepTime(int iDirFd, const QString& sName, const QDateTime& mtime) {
+    const QByteArray name = Native(sName + QStringLiteral(".KVN"));
+    const timespec t = ToTimespec(mtime);
+    auto kept = [&] {
+        struct stat st {};
+        return ::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_mtim.tv_sec == t.tv_sec;
+    };
+    if (kept())
+        return;
+    const timespec times[2] = {t, t};
+    (void)::utimensat(iDirFd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+    if (!kept())
+        gbShareDropsDates = true;
+}
+
+// Gives a file of the open directory the permissions of its place, never through a link.
+void SetFileMode(int iDirFd, const QString& sName, Sharing sharing) {
+    const mode_t mode = FileModeFor(sharing);
+    if (mode == 0)
+        return;
+    const int fd = ::openat(iDirFd, Native(sName + QStringLiteral(".KVN")).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    // A memo delivered by another member stays hers; only the owner may change its bits.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        (void)::fchmod(fd, mode);
+    ::close(fd);
+}
+} // namespace
+
+bool ShareDropsDates() {
+    return gbShareDropsDates;
+}
+
+void SetShareDropsDates(bool bDrops) {
+    gbShareDropsDates = bDrops;
+}
+
 int PublishNewFile(int iDirFd, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
                    Sharing sharing, QString& sChosenName) {
-    const mode_t fileMode = FileModeFor(sharing);
     const QByteArray temp = Native(TempName());
-    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, &mtime, fileMode))
+    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, &mtime, FileModeFor(sharing)))
         return err;
-
-    PublishWay way = PublishWay::RenameNoReplace;
-    int err = 0;
-    for (int n = 0; n < 100000; ++n) {
-        const QString name = n == 0 ? sBaseName : sBaseName + '~' + QString::number(n);
-        const QByteArray target = Native(name + QStringLiteral(".KVN"));
-        if (way == PublishWay::RenameNoReplace) {
-            if (::renameat2(iDirFd, temp.constData(), iDirFd, target.constData(), RENAME_NOREPLACE) == 0) {
-                sChosenName = name;
-                return 0;
-            }
-            err = errno;
-            // Some shares say "exists" in other words: a name that is there is taken, whatever the error.
-            if (err == EEXIST || EntryExistsAt(iDirFd, target))
-                continue;
-            if (!RefusedByFileSystem(err))
-                break;
-            way = PublishWay::LinkThenUnlink;
-        }
-        if (way == PublishWay::LinkThenUnlink) {
-            if (::linkat(iDirFd, temp.constData(), iDirFd, target.constData(), 0) == 0) {
-                ::unlinkat(iDirFd, temp.constData(), 0);
-                sChosenName = name;
-                return 0;
-            }
-            err = errno;
-            // Over sshfs, "exists" from link comes back as EPERM.
-            if (err == EEXIST || EntryExistsAt(iDirFd, target))
-                continue;
-            if (!RefusedByFileSystem(err))
-                break;
-            way = PublishWay::ExclusiveCreate;
-        }
-        // Shares that refuse both: write the memo name directly; readers give it its moment.
-        err = WriteNewFile(iDirFd, QFile::decodeName(target), bytes, &mtime, fileMode);
-        if (err == EEXIST)
-            continue;
+    const int err = modPublish::Publish(iDirFd, temp, iDirFd, sBaseName, false, sChosenName);
+    if (err != 0) {
         ::unlinkat(iDirFd, temp.constData(), 0);
-        if (err == 0)
-            sChosenName = name;
         return err;
     }
-    ::unlinkat(iDirFd, temp.constData(), 0);
-    return err != 0 ? err : EEXIST;
+    KeepTime(iDirFd, sChosenName, mtime);
+    return 0;
+}
+
+int MoveFile(int iFromDirFd, const QString& sName, int iToDirFd, const QString& sBaseName, Sharing sharing,
+             QString& sChosenName) {
+    const QByteArray from = Native(sName + QStringLiteral(".KVN"));
+    const int err = modPublish::Publish(iFromDirFd, from, iToDirFd, sBaseName, true, sChosenName);
+    if (err == 0)
+        SetFileMode(iToDirFd, sChosenName, sharing);
+    return err;
 }
 
 int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Sharing sharing) {
@@ -361,15 +404,16 @@ int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Shari
     const QByteArray name = Native(sName);
     if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, nullptr, FileModeFor(sharing)))
         return err;
-    // A share may refuse the rename for a moment while a reader holds the old file open.
+    // A share may refuse the rename for a moment while a reader holds the old file open; some say so
+    // with "access denied".
     int err = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
         if (::renameat(iDirFd, temp.constData(), iDirFd, name.constData()) == 0)
             return 0;
         err = errno;
-        if (err != EBUSY && err != EACCES && err != ETXTBSY)
+        if (!modPublish::IsTransient(err) && err != EACCES)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        modPublish::SleepBeforeRetry();
     }
     ::unlinkat(iDirFd, temp.constData(), 0);
     return err;
@@ -430,33 +474,83 @@ int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* ti
     return 0;
 }
 
-int RemoveFile(const QString& sPath) {
-    return ::unlink(Native(sPath).constData()) == 0 ? 0 : errno;
-}
-
-int RemoveDirectory(const QString& sPath) {
-    std::vector<DirEntry> entries;
-    if (ReadDirectory(sPath, entries) == 0) {
-        for (const DirEntry& e : entries)
-            if (e.EntryKind == DirEntry::Kind::File && e.Name.startsWith(QLatin1String(kTempPrefix)))
-                RemoveFile(WithSlash(sPath) + e.Name);
+int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected) {
+    const QByteArray name = Native(sName);
+    if (expected) {
+        struct stat st {};
+        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        if (st.st_dev != expected->Device || st.st_ino != expected->Inode)
+            return kReplaced;
     }
-    return ::rmdir(Native(sPath).constData()) == 0 ? 0 : errno;
+    return modPublish::Retried([&] { return ::unlinkat(iDirFd, name.constData(), 0) == 0 ? 0 : errno; });
 }
 
-int RenameDirectoryNoReplace(const QString& sOld, const QString& sNew) {
+void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix) {
+    const qint64 now = modClock::Now().toMSecsSinceEpoch();
+    for (const DirEntry& e : entries) {
+        const bool temp =
+            e.EntryKind == DirEntry::Kind::File && e.Name.startsWith(QLatin1String(modPublish::kTempPrefix));
+        const bool reservation = e.EntryKind == DirEntry::Kind::Directory &&
+                                 e.Name.startsWith(QLatin1String(modPublish::kReservationPrefix));
+        if (!(temp || reservation) || e.Unrepresentable)
+            continue;
+        const QByteArray name = Native(e.Name) + (e.SuffixDropped ? QByteArray(sDroppedSuffix) : QByteArray());
+        struct stat st {};
+        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+            continue;
+        const qint64 age = now - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+        // A writer is done with its temporary file in moments, with a reservation sooner still; what is
+        // older was left by a program that was killed.
+        if (temp && age > 24LL * 3600 * 1000)
+            (void)::unlinkat(iDirFd, name.constData(), 0);
+        else if (reservation && age > 60 * 1000)
+            (void)::unlinkat(iDirFd, name.constData(), AT_REMOVEDIR);
+    }
+}
+
+int RemoveDirectory(int iParentFd, const QString& sName) {
+    const QByteArray name = Native(sName);
+    const int fd = ::openat(iParentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? ENOTDIR : errno;
+    std::vector<DirEntry> entries;
+    if (ReadDirectory(fd, entries) == 0) {
+        for (const DirEntry& e : entries) {
+            if (e.Unrepresentable)
+                continue;
+            const QByteArray entry = Native(e.Name);
+            if (e.EntryKind == DirEntry::Kind::File && e.Name.startsWith(QLatin1String(modPublish::kTempPrefix)))
+                (void)::unlinkat(fd, entry.constData(), 0);
+            else if (e.EntryKind == DirEntry::Kind::Directory &&
+                     e.Name.startsWith(QLatin1String(modPublish::kReservationPrefix)))
+                (void)::unlinkat(fd, entry.constData(), AT_REMOVEDIR);
+        }
+    }
+    ::close(fd);
+    return modPublish::Retried([&] { return ::unlinkat(iParentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+}
+
+int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& sNew) {
     if (sOld == sNew)
         return 0;
     const QByteArray from = Native(sOld);
     const QByteArray to = Native(sNew);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (!RefusedByFileSystem(errno))
+    struct stat st {};
+    if (::fstatat(iParentFd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    const int err = modPublish::Retried([&] {
+        return ::renameat2(iParentFd, from.constData(), iParentFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    });
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP && err != EPERM)
+        return err;
     // Without the no-replace rename, rename() would replace an empty directory of the new name.
-    if (Exists(sNew))
+    if (::fstatat(iParentFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    return modPublish::Retried(
+        [&] { return ::renameat(iParentFd, from.constData(), iParentFd, to.constData()) == 0 ? 0 : errno; });
 }
 
 } // namespace modStoreFiles

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <sys/types.h>
 #include <vector>
 
 // The operating-system side of the store: listings, permissions and writes that never expose a
@@ -32,6 +33,9 @@ struct DirEntry {
     Kind EntryKind;
     bool SuffixDropped = false; // see ReadDirectory
     bool CaseFolded = false;    // plain ASCII without capitals: case folding leaves the name as it is
+    // The name's bytes are not text in the file system's encoding (a Latin-1 name on a UTF-8 system):
+    // Name then shows them as \xHH and cannot be used to open the entry again.
+    bool Unrepresentable = false;
 };
 
 // Every entry but "." and "..", in the order the file system gives.
@@ -61,15 +65,14 @@ private:
 // directory pass over: dot-directories and "lost+found".
 bool IsPassedOverDirectory(const QString& sName);
 
-// Our own half-written files carry this prefix; they are hidden, so no reader lists them.
-inline constexpr char kTempPrefix[] = ".kvtmp-";
-
 // A writer elsewhere may still be busy with a file whose status changed less than a minute ago.
 bool IsYoungChange(qint64 iChangedMsecs);
 bool IsYoung(const QString& sPath);
+bool IsYoung(int iFd);
 
 // Neither follows a symbolic link: a link is an entry of its own and never a directory.
 bool Exists(const QString& sPath);
+bool ExistsAt(int iDirFd, const QString& sName);
 bool IsDirectory(const QString& sPath);
 // A regular file of no bytes, asked without following a link.
 bool IsEmptyRegularFile(const QString& sPath);
@@ -85,6 +88,12 @@ int MakeDirectory(int iParentFd, const QString& sName, Sharing sharing);
 int PublishNewFile(int iDirFd, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
                    Sharing sharing, QString& sChosenName);
 
+// Moves the memo file sName of one open directory to the first free name of sBaseName (~n) in
+// another, keeping its time, and gives it the permissions of its new place. 0, modPublish::kVanished
+// when another copy of the program moved it first (nothing is left behind then), or the errno.
+int MoveFile(int iFromDirFd, const QString& sName, int iToDirFd, const QString& sBaseName, Sharing sharing,
+             QString& sChosenName);
+
 // Replaces the file sName of the open directory whole: the new content is written aside and renamed
 // over it.
 int ReplaceFile(int iDirFd, const QString& sName, const QByteArray& bytes, Sharing sharing);
@@ -93,6 +102,9 @@ struct FileTimes {
     QDateTime Modified;      // in UTC
     qint64 ModifiedSecs = 0; // the same, in whole seconds since the epoch
     qint64 ChangedMsecs = 0; // status-change time, ms since the epoch
+    // Which file it was, so that a removal removes that very file and no other put in its place.
+    dev_t Device = 0;
+    ino_t Inode = 0;
 };
 
 int GetFileTimes(const QString& sPath, FileTimes& times);
@@ -103,11 +115,24 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times = nu
 // emptied but keeps its memory, so that one buffer serves a whole folder.
 int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times = nullptr);
 
-int RemoveFile(const QString& sPath);
-// Removes our own leftover temporary files, then the directory itself.
-int RemoveDirectory(const QString& sPath);
-// Renames a directory; fails with EEXIST rather than replace an existing one. A rename onto its own
-// path does nothing.
-int RenameDirectoryNoReplace(const QString& sOld, const QString& sNew);
+// A removal that another program may have raced: when expected is given, the name must still name
+// that file (kReplaced otherwise, and nothing is removed). Refusals of a busy share are retried.
+inline constexpr int kReplaced = -2;
+int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected = nullptr);
+// Removes our own leftover hidden files in the directory sName of the open directory, then the
+// directory itself.
+int RemoveDirectory(int iParentFd, const QString& sName);
+// Renames a directory of the open directory; fails with EEXIST rather than replace an existing one.
+int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& sNew);
+
+// Clears what writers of this user left in the open directory, whose entries were just read (with
+// the suffix given to ReadDirectory): hidden temporary files older than a day and name reservations
+// older than a minute. Entries of other users are theirs to clear.
+void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
+
+// Set when a share kept the time of the write instead of the memo's date for a copy: memo dates
+// there change when memos are copied. Read by the window, which tells the user once.
+bool ShareDropsDates();
+void SetShareDropsDates(bool bDrops);
 
 } // namespace modStoreFiles

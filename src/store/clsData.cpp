@@ -6,6 +6,7 @@
 #include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/DefaultFolders.h"
+#include "store/FilePublish.h"
 #include "store/Scrambler.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
@@ -265,31 +266,23 @@ int clsData::ReadFile(modStoreFiles::FileTimes& times) {
     // Defence in depth, as for every path of the store: no user ID may lead out of the store.
     if (!modCommon::IsPlainName(mFile.UserID))
         HandleSystemError(EINVAL, Source("GetFolderName"), mFile.UserID);
-    // Files are read through a directory opened once for many files: the memo files of a folder
-    // through the folder, which keeps every read inside the directory that its listing checked, and
-    // account files through the store's root.
-    const bool memoFile = !mFile.FolderName.isEmpty();
-    const QString noFolder;
-    const QString& userID = memoFile ? mFile.UserID : noFolder;
-    const QString& folderName = memoFile ? mFile.FolderName : noFolder;
-    if (!mOpenFolder || mOpenFolder->UserID != userID || mOpenFolder->FolderName != folderName ||
+    // Files are read through their directory, opened level by level from the store's root without
+    // following a link, and kept open for the next file of the same directory: a member who puts a
+    // link in place of a directory leads no reader out of the store.
+    if (!mOpenFolder || mOpenFolder->UserID != mFile.UserID || mOpenFolder->FolderName != mFile.FolderName ||
         mOpenFolder->OrderNo != mFile.OrderNo) {
         mOpenFolder.reset();
         auto folder = std::make_unique<OpenFolder>();
-        folder->UserID = userID;
-        folder->FolderName = folderName;
+        folder->UserID = mFile.UserID;
+        folder->FolderName = mFile.FolderName;
         folder->OrderNo = mFile.OrderNo;
-        const QString dir = memoFile ? FolderDirectory(userID, folderName, mFile.OrderNo) : Root();
+        const QString dir = mFile.FolderName.isEmpty() ? UserDirectory(mFile.UserID)
+                                                       : FolderDirectory(mFile.UserID, mFile.FolderName, mFile.OrderNo);
         if (const int err = OpenDirectory(dir, folder->Directory, "LoadDataFromFile"))
             return err;
         mOpenFolder = std::move(folder);
     }
     mNativeName.resize(0);
-    if (!memoFile) {
-        AppendNative(mNativeName, kValidationText);
-        AppendNative(mNativeName, mFile.UserID);
-        mNativeName += '/';
-    }
     AppendNative(mNativeName, mFile.FileName);
     AppendNative(mNativeName, kFileExt);
     return modStoreFiles::ReadWholeFile(mOpenFolder->Directory.Fd(), mNativeName.constData(), mBytes, &times);
@@ -376,7 +369,8 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         if (err == ENOENT) {
             // An account whose user directory was made a moment ago may still be waiting for its
             // file. Asked only when the file is missing, so reading the accounts costs no extra call.
-            if (sFolderName.isEmpty() && !sUserID.isEmpty() && modStoreFiles::IsYoung(UserDirectory(sUserID)))
+            if (sFolderName.isEmpty() && !sUserID.isEmpty() && mOpenFolder &&
+                modStoreFiles::IsYoung(mOpenFolder->Directory.Fd()))
                 return false;
             HandleError(1005, Source("LoadDataFromFile"), false, FilePath());
         }
@@ -389,8 +383,13 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     if (mBytes.isEmpty()) {
         if (young())
             return false;
-        if (const int err = modStoreFiles::RemoveFile(FilePath()); err != 0 && err != ENOENT)
-            HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
+        // The very file that was read goes, through the directory it was read from; a file put in its
+        // place meanwhile stays. The store audit only looks.
+        if (!modStoreContext::IsLookOnly() && mOpenFolder) {
+            const int err = modStoreFiles::RemoveFile(mOpenFolder->Directory.Fd(), mFile.FileName + kFileExt, &times);
+            if (err != 0 && err != ENOENT && err != modStoreFiles::kReplaced)
+                HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
+        }
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
 
@@ -592,6 +591,7 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
         err = modStoreFiles::ReadDirectory(directory.Fd(), entries, ".KVN");
     if (err != 0)
         HandleSystemError(err, Source("GetFirstMemo"), dir);
+    modStoreFiles::RemoveOwnLeftovers(directory.Fd(), entries, ".KVN");
     // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
     // for one that another name stands for already, is not ours: stopped here, a file missing later
     // can only have been moved by another copy of the program.
@@ -607,12 +607,15 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
+        // A name whose bytes are no text here could not be opened by its name again: not ours.
+        if (e.Unrepresentable)
+            HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name);
         // A name listed with the extension comes without it; another is reported as it was listed.
         QString listed;
         if (!e.SuffixDropped) {
             listed = e.Name;
             e.Name = TakeOffFileExt(listed);
-            if (!modStoreFiles::Exists(dir + e.Name + kFileExt))
+            if (!modStoreFiles::ExistsAt(directory.Fd(), e.Name + kFileExt))
                 HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name + kFileExt);
         }
         if (mayRepeat) {
@@ -658,76 +661,146 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
     return true;
 }
 
+bool clsData::MemoFileExists(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
+                             const QString& sFileName) {
+    modStoreFiles::StoreDirectory directory;
+    return OpenDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), directory, "MemoFileExists") == 0 &&
+           modStoreFiles::ExistsAt(directory.Fd(), sFileName + kFileExt);
+}
+
+// A failure that another machine causes for a moment (it holds the file open) or another copy of the
+// program (it moved the file first) is told to the user, never fatal; anything else is.
+bool clsData::NoteRaced(int iErr, const QString& sPath, const char* procedure) {
+    if (iErr == 0)
+        return false;
+    if (iErr == ENOENT || iErr == modPublish::kVanished)
+        mbVanished = true;
+    else if (modPublish::IsTransient(iErr))
+        mbInUse = true;
+    else
+        HandleSystemError(iErr, Source(procedure), sPath);
+    return true;
+}
+
 QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
                             qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo) {
     QString target = sToFolderName;
     if (target.isEmpty() && sFolderName.compare(kTrashFolder, Qt::CaseInsensitive) != 0)
         target = kTrashFolder;
+    if (target.isEmpty()) {
+        DeleteFileWithoutTrash(sUserID, sFolderName, sFileName, lFolderOrderNo);
+        return QString();
+    }
+    const QString sourceDir = FolderDirectory(sUserID, sFolderName, lFolderOrderNo);
+    modStoreFiles::StoreDirectory source;
+    modStoreFiles::StoreDirectory destination;
+    int err = OpenDirectory(sourceDir, source, "DeleteFile");
+    if (err == 0)
+        err = OpenDirectory(FolderDirectory(sUserID, target, lToFolderOrderNo), destination, "DeleteFile");
+    // One rename within the user's folders: exactly one of two copies of the program moving the memo
+    // at once wins, and the memo keeps its date.
     QString newName;
-    if (!target.isEmpty() &&
-        !Copy(sUserID, sFolderName, sUserID, target, sFileName, lFolderOrderNo, lToFolderOrderNo, newName)) {
-        if (mbVanished)
-            return QString();
-        HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
+    if (err == 0)
+        err = modStoreFiles::MoveFile(source.Fd(), sFileName, destination.Fd(), sFileName,
+                                      MemoFileSharing(target, lToFolderOrderNo), newName);
+    if (err == 0)
+        return newName;
+    if (err == ENOENT || err == modPublish::kVanished || modPublish::IsTransient(err)) {
+        NoteRaced(err, sourceDir + sFileName + kFileExt, "DeleteFile");
+        return QString();
     }
-    const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
-    if (const int err = modStoreFiles::RemoveFile(path)) {
-        // Moved away by another copy of the program in the meantime: the copy just made is not lost.
-        if (err == ENOENT)
-            mbVanished = true;
-        else
-            HandleSystemError(err, Source("DeleteFile"), path);
-    }
-    return newName;
+    HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
 }
 
 void clsData::DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
                                      qint32 lFolderOrderNo) {
-    const QString path = MemoFilePath(sUserID, sFolderName, lFolderOrderNo, sFileName);
-    if (const int err = modStoreFiles::RemoveFile(path)) {
-        if (err != ENOENT)
-            HandleSystemError(err, Source("DeleteFileWithoutTrash"), path);
-        mbVanished = true;
-    }
+    const QString dir = FolderDirectory(sUserID, sFolderName, lFolderOrderNo);
+    modStoreFiles::StoreDirectory directory;
+    int err = OpenDirectory(dir, directory, "DeleteFileWithoutTrash");
+    if (err == 0)
+        err = modStoreFiles::RemoveFile(directory.Fd(), sFileName + kFileExt);
+    NoteRaced(err, dir + sFileName + kFileExt, "DeleteFileWithoutTrash");
 }
 
-void clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
+bool clsData::OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName) {
+    std::vector<DirEntry> entries;
+    if (modStoreFiles::ReadDirectory(iUserDirFd, entries) != 0)
+        return false;
+    const QString folded = modText::CaseFolded(sFolderName);
+    for (const DirEntry& e : entries) {
+        QString name;
+        qint32 orderNo = 0;
+        if (e.EntryKind == DirEntry::Kind::Directory && e.Name != sExceptDirName &&
+            ParseFolderDirectoryName(e.Name, name, orderNo) && modText::CaseFolded(name) == folded)
+            return true;
+    }
+    return false;
+}
+
+bool clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
+    // Another copy of the program may have made a folder of this name under another number a moment
+    // ago: two folders of one name would stop every later start.
+    if (lOrderNo != 0) {
+        modStoreFiles::StoreDirectory user;
+        if (OpenDirectory(UserDirectory(sUserID), user, "SaveFolder") == 0 &&
+            OwnFolderNameTaken(user.Fd(), sFolderName, GetFolderName(sFolderName, lOrderNo))) {
+            mbVanished = true;
+            return false;
+        }
+    }
     modStoreFiles::StoreDirectory directory;
     OpenOrMakeDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), FolderSharing(sFolderName, lOrderNo),
                         directory, "SaveFolder");
+    return true;
 }
 
 void clsData::DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
-    const QString dir = FolderDirectory(sUserID, sFolderName, lOrderNo);
+    const QString userDir = UserDirectory(sUserID);
     modStoreFiles::StoreDirectory directory;
-    int err = OpenDirectory(dir, directory, "DeleteFolder");
+    int err = OpenDirectory(userDir, directory, "DeleteFolder");
     if (err == 0)
-        err = modStoreFiles::RemoveDirectory(dir);
-    // Removed or renamed by another copy of the program in the meantime.
-    if (err == ENOENT)
+        err = modStoreFiles::RemoveDirectory(directory.Fd(), GetFolderName(sFolderName, lOrderNo));
+    if (err == ENOTDIR)
+        HandleError(1000, Source("DeleteFolder"), false, FolderDirectory(sUserID, sFolderName, lOrderNo));
+    // Removed or renamed by another copy of the program in the meantime; a memo that another copy
+    // moved into it meanwhile keeps it (ENOTEMPTY), and the folder list is read again.
+    if (err == ENOTEMPTY || err == EEXIST)
         mbVanished = true;
-    else if (err != 0)
-        HandleSystemError(err, Source("DeleteFolder"), dir);
+    else
+        NoteRaced(err, FolderDirectory(sUserID, sFolderName, lOrderNo), "DeleteFolder");
 }
 
 bool clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
                            qint32 lOrderNo, qint32 lNewOrderNo) {
     if (lNewOrderNo == 0)
         lNewOrderNo = lOrderNo;
-    const QString oldPath = FolderDirectory(sUserID, sOldFolderName, lOrderNo);
-    const QString newPath = FolderDirectory(sUserID, sNewFolderName, lNewOrderNo);
+    const QString oldName = GetFolderName(sOldFolderName, lOrderNo);
+    const QString newName = GetFolderName(sNewFolderName, lNewOrderNo);
     // A folder renamed to what it is already called stays where it is.
-    if (oldPath == newPath)
+    if (oldName == newName)
         return true;
+    const QString userDir = UserDirectory(sUserID);
     modStoreFiles::StoreDirectory directory;
-    if (const int err = OpenDirectory(oldPath, directory, "RenameFolder"); err != 0 && err != ENOENT)
-        HandleSystemError(err, Source("RenameFolder"), oldPath);
-    if (modCommon::RenameDirectory(oldPath, newPath))
+    int err = OpenDirectory(userDir, directory, "RenameFolder");
+    if (err == ENOENT)
+        HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
+    // A new name that another copy of the program gave a folder meanwhile, under another number, is
+    // taken as well.
+    const bool newFolderName = modText::CaseFolded(sOldFolderName) != modText::CaseFolded(sNewFolderName);
+    if (err == 0 && newFolderName && OwnFolderNameTaken(directory.Fd(), sNewFolderName, oldName))
+        err = EEXIST;
+    if (err == 0)
+        err = modStoreFiles::RenameDirectoryNoReplace(directory.Fd(), oldName, newName);
+    if (err == 0)
         return true;
-    // The folder is gone: renamed or removed by another copy of the program in the meantime.
-    if (modStoreFiles::IsDirectory(UserDirectory(sUserID))) {
+    if (err == ENOTDIR)
+        HandleError(1000, Source("RenameFolder"), false, userDir + oldName);
+    // The folder has gone, or another copy of the program took the new name first: both are that
+    // copy's folder commands, and the folder list is read again.
+    if (err == EEXIST || err == ENOTEMPTY) {
         mbVanished = true;
         return false;
     }
-    HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
+    NoteRaced(err, userDir + oldName, "RenameFolder");
+    return false;
 }

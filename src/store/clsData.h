@@ -71,7 +71,8 @@ public:
                        qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo);
     void DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
                                 qint32 lFolderOrderNo);
-    void SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
+    // False when another copy of the program made an own folder of that name meanwhile (see Vanished).
+    bool SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
     void DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo);
     // False when the folder is gone (see Vanished).
     bool RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
@@ -80,12 +81,19 @@ public:
     // True when a file or folder this object was asked about has gone since it was listed: another
     // copy of the program moved it. It is skipped, never reported as tampering.
     bool Vanished() const { return mbVanished; }
+    // True when a move or removal was refused for longer than a moment because another machine holds
+    // the file open (a share says "busy"): nothing changed, and the user is told.
+    bool InUse() const { return mbInUse; }
 
     // Paths of the store, each ending with "/" for a directory.
     static QString UserDirectory(const QString& sUserID);
     static QString FolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo);
     static QString MemoFilePath(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                                 const QString& sFileName);
+
+    // The memo file is in the folder, asked through the folder opened level by level.
+    static bool MemoFileExists(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
+                               const QString& sFileName);
 
     // The naming rules of the store's directories: true when the name is one the program makes.
     static bool ParseUserDirectoryName(const QString& sName, QString& sUserID);
@@ -109,6 +117,11 @@ private:
     static void OpenOrMakeDirectory(const QString& sDir, modStoreFiles::Sharing sharing,
                                     modStoreFiles::StoreDirectory& dir, const char* procedure);
     void AddFolder(const QString& sName, qint32 lOrderNo);
+    // Sets Vanished or InUse for an error that another program caused and gives true; ends the
+    // program for any other error; false for none.
+    bool NoteRaced(int iErr, const QString& sPath, const char* procedure);
+    // An own folder of that name (letter case ignored) other than the directory sExceptDirName.
+    static bool OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName);
     bool ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
     // How reading a parameter file ended.
     enum class ReadOutcome { Complete, Malformed, CutShort };
@@ -148,4 +161,5 @@ private:
     size_t mlCursor = 0;
     QSet<QString> msSeenUserIDs; // upper case
     bool mbVanished = false;
+    bool mbInUse = false;
 };

@@ -1,3 +1,4 @@
+#include "store/FilePublish.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
 
@@ -87,8 +88,15 @@ private slots:
         StoreFixture store;
         store.MakeUser(kUser);
         const QString name = store.WriteMemo(kUser, kRead, QStringLiteral("x"));
-        const FatalError e =
-            CatchFatal([&] { clsData().DeleteFile(kUser, kRead, name, 0, QStringLiteral("Missing"), 9); });
+        // A folder gone is another copy's folder command: the memo stays, and the user is told.
+        clsData mover;
+        QCOMPARE(mover.DeleteFile(kUser, kRead, name, 0, QStringLiteral("Missing"), 9), QString());
+        QVERIFY(mover.Vanished());
+        QVERIFY(store.Exists(Dir(kUser, kRead) + name + ".KVN"));
+        // Any other failure of the move stops the program, the memo still in its place.
+        modPublish::Calls().RenameNoReplace = [](int, const char*, int, const char*) { return EIO; };
+        const FatalError e = CatchFatal([&] { clsData().DeleteFile(kUser, kRead, name, 0, QString(), 0); });
+        modPublish::ResetCalls();
         QCOMPARE(e.Number, 1015);
         QCOMPARE(e.Source, QStringLiteral("clsData.Delete method"));
         QCOMPARE(DescriptionOf(e), QStringLiteral("There was an error in deleting the following file: ") + name);
@@ -126,11 +134,19 @@ private slots:
         store.MakeUser(kUser);
         clsData().SaveFolder(QStringLiteral("A"), kUser, 1);
         clsData().SaveFolder(QStringLiteral("B"), kUser, 2);
-        const FatalError e =
-            CatchFatal([] { clsData().RenameFolder(QStringLiteral("A"), QStringLiteral("B"), kUser, 1, 2); });
-        QCOMPARE(e.Number, long(EEXIST));
-        QCOMPARE(e.Source, QStringLiteral("modCommon:RenameDirectory Method"));
-        QVERIFY(store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-1-A")));
+        // Another copy of the program took the name first, with the same number or another: a conflict
+        // the user is told of, never a stop, and never two folders of one name.
+        for (const qint32 number : {2, 5}) {
+            clsData renamer;
+            QVERIFY(!renamer.RenameFolder(QStringLiteral("A"), QStringLiteral("B"), kUser, 1, number));
+            QVERIFY(renamer.Vanished());
+            QVERIFY(store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-1-A")));
+            QVERIFY(!store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-5-B")));
+        }
+        clsData maker;
+        QVERIFY(!maker.SaveFolder(QStringLiteral("b"), kUser, 7));
+        QVERIFY(!store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-7-b")));
+        QVERIFY(clsData().SaveFolder(QStringLiteral("B"), kUser, 2));
     }
 
     void failingCallsNameTheirProcedure() {
@@ -147,7 +163,6 @@ private slots:
                  qint32 i = 0;
                  clsData().GetFirstNonDefFolder("filed", i, i);
              }},
-            {"clsData:DeleteFolder Method", ENOTEMPTY, [] { clsData().DeleteFolder(kNew, kUser, 0); }},
         };
         for (const auto& [source, number, call] : cases) {
             const FatalError e = CatchFatal(call);
@@ -156,6 +171,11 @@ private slots:
             if (number == 1000)
                 QVERIFY(DescriptionOf(e).endsWith(store.Root() + "KvNtO-filed"));
         }
+        // A folder that another copy of the program moved a memo into meanwhile stays, with a notice.
+        clsData remover;
+        remover.DeleteFolder(kNew, kUser, 0);
+        QVERIFY(remover.Vanished());
+        QVERIFY(store.Exists(Dir(kUser, kNew)));
     }
 
     // What another copy of the program moved away is passed over, never reported.

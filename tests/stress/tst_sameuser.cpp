@@ -8,6 +8,9 @@
 #include "model/clsMemos.h"
 #include "support/ModelFixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <stdexcept>
@@ -49,6 +52,25 @@ void RunMover(int iRounds) {
         MoveAll(*inbox, *box);
         MoveAll(*box, *inbox);
         folders.RenameFolder(box->Name(), kBoxNames[(round + 1) % 2], 0);
+    }
+}
+
+// One copy of two that do the same at the same time: move every memo of "[New Memos]" and the own
+// folder there and back, and rename the folder, reading the folders again after each round as the
+// window does after the other copy's notice.
+void RunRacingMover(int iRounds, const QString& sRoot) {
+    modStoreContext::SetMemoStorageDirectory(sRoot);
+    for (int round = 0; round < iRounds; ++round) {
+        gobjUser = nullptr;
+        clsFolders& folders = SignIn();
+        clsFolder* inbox = folders.Item(kNewMemosFolder);
+        clsFolder* box = folders.Item(kBoxNames[0]) ? folders.Item(kBoxNames[0]) : folders.Item(kBoxNames[1]);
+        if (!box)
+            throw std::runtime_error("the own folder went missing");
+        MoveAll(*inbox, *box);
+        MoveAll(*box, *inbox);
+        const QString other = box->Name() == kBoxNames[0] ? kBoxNames[1] : kBoxNames[0];
+        folders.RenameFolder(box->Name(), other, 0);
     }
 }
 
@@ -100,6 +122,47 @@ private slots:
                rounds, memos, stops, static_cast<long long>(held.size()));
         QCOMPARE(moverStatus, int(kChildOk));
         QCOMPARE(listerStatus, 128 + SIGKILL);
+        QCOMPARE(held.size(), memos);
+    }
+
+    // Two copies moving the same memos and renaming the same folder at once: exactly one of two moves
+    // of a memo wins, so every memo is there exactly once at the end, and neither copy stops.
+    // KV_SHARE_MOUNTS="A:B" runs the copies on two mounts of one share, one each.
+    void twoCopiesMovingTheSameMemos() {
+        const int rounds = StressSize("KV_ROUNDS", 1500);
+        const int memos = 20;
+        ModelFixture model(kUser);
+        model.Store.PinClock(QDateTime::currentDateTime());
+        const QStringList mounts = qEnvironmentVariable("KV_SHARE_MOUNTS").split(':', Qt::SkipEmptyParts);
+        QString first = model.Store.Root();
+        QString second = first;
+        QTemporaryDir shared(mounts.isEmpty() ? QString() : mounts[0] + QStringLiteral("/kv-sameuser-XXXXXX"));
+        if (mounts.size() == 2) {
+            first = shared.path() + '/';
+            second = mounts[1] + '/' + QFileInfo(shared.path()).fileName() + '/';
+            modStoreContext::SetMemoStorageDirectory(first);
+        }
+        clsFolders& folders = model.SetUpCurrentUser();
+        folders.Add(kBoxNames[0], 1, 1)->Create(kUser);
+        for (int i = 0; i < memos; ++i)
+            model.Store.WriteMemo(kUser, kNewMemosFolder, QStringLiteral("memo %1").arg(i), kUser,
+                                  QStringLiteral("6,clerk1,"));
+
+        const pid_t a = StartChild([=] { RunRacingMover(rounds, first); });
+        const pid_t b = StartChild([=] { RunRacingMover(rounds, second); });
+        const int aStatus = WaitForChild(a);
+        const int bStatus = WaitForChild(b);
+        const int stops = (aStatus != kChildOk ? 1 : 0) + (bStatus != kChildOk ? 1 : 0);
+        QStringList held;
+        QDir user(first + QStringLiteral("KvNtO-") + kUser);
+        // Every file of every folder, hidden ones too: nothing may be left in two places or half made.
+        for (const QString& folder : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            held += QDir(user.filePath(folder)).entryList(QDir::Files | QDir::Hidden);
+        Figure("same user twice, racing: %d rounds each of two copies%s moving the same %d memos and renaming one "
+               "folder; %d stops; %lld files held afterwards",
+               rounds, mounts.size() == 2 ? " on two mounts" : "", memos, stops, static_cast<long long>(held.size()));
+        QCOMPARE(aStatus, int(kChildOk));
+        QCOMPARE(bStatus, int(kChildOk));
         QCOMPARE(held.size(), memos);
     }
 };

@@ -40,6 +40,11 @@ public:
 
     // Memo list.
     void RefreshMemoList();
+    // After another copy of the program moved what the user acted on: the folder shown is read again
+    // and listed with the selection and sort order kept, and the folder list when a folder has gone.
+    void RefreshIfMovedByAnotherCopy();
+    // Reads the user's own folders again, keeping the folder shown where it still exists.
+    void RefreshFolderList();
     void AddMemoToList(clsMemo* objMemo);
     QString GetToFrom(clsMemo* objMemo) const;
     qint32 GetSelMemoSount() const;
@@ -51,7 +56,8 @@ public:
 
     // Moves a memo to sToFolderName ("[Trash]" when empty) or, from "[Trash]", deletes it; see the
     // definition for the in-out arguments.
-    void DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
+    // False when the memo stays where it is (held open on another machine; the user was told).
+    bool DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
                         const QString& sFolderName);
 
     // Opens the compose window: on the draft of the current row, as a reply or forward of
@@ -125,7 +131,9 @@ private:
     void cmdChangeUserProfile_Click();
     void cmdOpenMemo_Click();
     void FindOutWhereMemoToReside();
-    void CheckIfNewMemo();
+    // False when the memo cannot be opened: another copy of the program moved it first, or it is held
+    // open on another machine. No read receipt is written then.
+    bool CheckIfNewMemo();
     // The row after (iDirection 1) or before (-1) the memo shown, among the rows the list holds now.
     QTreeWidgetItem* NeighbourRow(int iDirection) const;
     void GoToNeighbour(int iDirection);

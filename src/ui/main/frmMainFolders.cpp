@@ -72,11 +72,39 @@ void frmMain::lstFolders_Click() {
         gsCurrentFolder = name;
         gobjFolder = gobjFolders->Item(name);
         gobjMemos = &gobjFolder->RefreshMemos();
+        // Renamed or removed by another copy of the program: the folders are listed as they are now.
+        if (gobjFolder->Gone()) {
+            RefreshFolderList();
+            return;
+        }
         RefreshMemoList();
         RefreshFolderControls();
     }
     txtSelectedMemoContent->clear();
     RefreshControls();
+}
+
+void frmMain::RefreshFolderList() {
+    const QString shown = gsCurrentFolder;
+    gobjFolder = nullptr;
+    gobjMemos = nullptr;
+    gsCurrentFolder.clear();
+    for (int i = gobjFolders->Count(); i >= 1; --i)
+        if (gobjFolders->Item(i)->OrderIndex() != 0)
+            gobjFolders->Remove(i);
+    gobjFolders->SetUpNonDefaultFolders(gsUserID);
+    {
+        const QSignalBlocker blocker(lstFolders);
+        lstFolders->clear();
+        int row = 0;
+        for (int i = 1; i <= gobjFolders->Count(); ++i) {
+            lstFolders->addItem(gobjFolders->Item(i)->Name());
+            if (gobjFolders->Item(i)->Name() == shown)
+                row = i - 1;
+        }
+        lstFolders->setCurrentRow(row);
+    }
+    lstFolders_Click();
 }
 
 void frmMain::RefreshFolderControls() {
@@ -119,7 +147,10 @@ void frmMain::cmdCreateNewFolder_Click() {
                       QStringLiteral("Create New Folder"), kFolderNameField, QString())) {
         clsFolder* folder =
             gobjFolders->Add(name, gobjFolders->GetHighestOrderIndex() + 1, gobjFolders->GetHighestOrderNo() + 1);
-        folder->Create(gsUserID);
+        if (!folder->Create(gsUserID)) {
+            RefreshFolderList();
+            return;
+        }
         const QSignalBlocker blocker(lstFolders);
         lstFolders->addItem(name);
         RefreshFolderControls();
@@ -133,7 +164,10 @@ void frmMain::cmdRenameFolder_Click() {
     if (AskFolderName(name, QStringLiteral("Please enter the new name for the folder:"),
                       QStringLiteral("Rename Folder"), QStringLiteral("new folder name"), gobjFolder->Name()) &&
         name.compare(gobjFolder->Name(), Qt::CaseInsensitive) != 0) {
-        gobjFolders->RenameFolder(gobjFolder->Name(), name, 0);
+        if (!gobjFolders->RenameFolder(gobjFolder->Name(), name, 0)) {
+            RefreshFolderList();
+            return;
+        }
         lstFolders->currentItem()->setText(name);
         gsCurrentFolder = name;
     }
@@ -153,9 +187,16 @@ void frmMain::cmdDeleteFolder_Click() {
     for (int i = 0; i < rows; ++i) {
         QString toFolder;
         QString fileName;
-        DeleteMemoItem(lvMemos->topLevelItem(0), toFolder, fileName, QString());
+        // A memo held open on another machine keeps the folder, which then stays.
+        if (!DeleteMemoItem(lvMemos->topLevelItem(0), toFolder, fileName, QString())) {
+            RefreshControls();
+            return;
+        }
     }
-    gobjFolder->RemoveDirectory();
+    if (!gobjFolder->RemoveDirectory()) {
+        RefreshFolderList();
+        return;
+    }
     const QString name = gobjFolder->Name();
     // Nothing may point into the folder once the collection lets it go.
     gobjFolder = nullptr;
@@ -194,8 +235,13 @@ void frmMain::MoveFolder(int iBy) {
     other->SetOrderIndex(movedIndex);
     const qint32 movedNo = moved->OrderNo();
     const qint32 otherNo = other->OrderNo();
-    gobjFolders->RenameFolder(moved->Name(), moved->Name(), otherNo);
-    gobjFolders->RenameFolder(other->Name(), other->Name(), movedNo);
+    // Another copy of the program moving or renaming these folders at the same time wins; the list
+    // then shows the folders as that copy left them.
+    if (!gobjFolders->RenameFolder(moved->Name(), moved->Name(), otherNo) ||
+        !gobjFolders->RenameFolder(other->Name(), other->Name(), movedNo)) {
+        RefreshFolderList();
+        return;
+    }
 
     // The two entries change places; the moved folder stays the one chosen and shown.
     {

@@ -39,9 +39,15 @@ void frmMain::ConnectMemoCommands() {
 
 void frmMain::BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBeBasedUpon, bool bReplyToSender,
                                    bool bReplyToAll, bool bForward) {
-    frmNewMessage window(this);
     QTreeWidgetItem* row = lvMemos->currentItem() ? lvMemos->currentItem() : SelectedMemoRow();
-    window.SetUpForm(bEditSelectedDraft ? MemoOfRow(row) : nullptr);
+    clsMemo* draft = bEditSelectedDraft ? MemoOfRow(row) : nullptr;
+    for (clsMemo* memo : {draft, objMemoToBeBasedUpon})
+        if (memo && !memo->CheckStillThere())
+            return;
+    // A colleague who joined a moment ago can be written to at once.
+    ReloadAccounts();
+    frmNewMessage window(this);
+    window.SetUpForm(draft);
     window.mEventsObj = pobjRaiseMemoEvents;
     // The memo replied to is read here, before the window runs: it may leave its folder meanwhile.
     if (objMemoToBeBasedUpon)
@@ -61,6 +67,7 @@ void frmMain::cmdReplyToSender_Click() {
     if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
         BringUpNewMemoScreen(false, memo, true, false, false);
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::cmdReplyToAll_Click() {
@@ -68,6 +75,7 @@ void frmMain::cmdReplyToAll_Click() {
     if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
         BringUpNewMemoScreen(false, memo, false, true, false);
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::cmdForwardMemo_Click() {
@@ -75,6 +83,7 @@ void frmMain::cmdForwardMemo_Click() {
     if (clsMemo* memo = MemoOfRow(SelectedMemoRow()))
         BringUpNewMemoScreen(false, memo, false, false, true);
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::cmdMoveMemo_Click() {
@@ -98,28 +107,35 @@ void frmMain::cmdMoveMemo_Click() {
         }
         QString toFolder = destination;
         QString fileName;
-        DeleteMemoItem(row, toFolder, fileName, QString());
-        // The row has left the list; the one that moved up into its place is next.
-        --mlSelIndex;
+        // A row that has left the list leaves the one that moved up into its place next.
+        if (DeleteMemoItem(row, toFolder, fileName, QString()))
+            --mlSelIndex;
     }
     if (skipped.Count() > 0)
         skipped.DisplayMessage(QStringLiteral("The following memos were not moved as they are draft memos:"));
     if (selected == 1 && lvMemos->topLevelItemCount() > 0)
         SelectMemoRow(std::min(position, lvMemos->topLevelItemCount()));
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::cmdPrintMemo_Click() {
     glIdleMinutes = 0;
     frmStatusMessage printing(this);
+    int jobs = 0;
     bool noMore = false;
     for (QTreeWidgetItem* row = FindFirstSelMemo(noMore); !noMore; row = FindNextSelMemo(noMore)) {
-        if (clsMemo* memo = MemoOfRow(row))
+        clsMemo* memo = MemoOfRow(row);
+        if (memo && memo->CheckStillThere()) {
             printing.AddPrintJob(memo->Subject(), memo->Content(), memo->Critical(), memo->FromExpanded(),
                                  memo->ToUsersExpanded(), memo->MemoDate());
+            ++jobs;
+        }
     }
-    printing.exec();
+    if (jobs > 0)
+        printing.exec();
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::cmdShowAllUsers_Click() {

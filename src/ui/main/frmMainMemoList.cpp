@@ -207,6 +207,8 @@ void frmMain::lvMemos_Click() {
     modCommon::ChangePointerToHourglass();
     RefreshControls();
     modCommon::ChangePointerToDefault();
+    // The preview may have found the memo gone.
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::lvMemos_DblClick() {
@@ -221,6 +223,7 @@ void frmMain::lvMemos_KeyUp() {
     glIdleMinutes = 0;
     modCommon::StdListViewKeyUp(lvMemos, 0);
     RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::lvMemos_ColumnClick(int iColumnIndex) {
@@ -232,7 +235,7 @@ void frmMain::lvMemos_ColumnClick(int iColumnIndex) {
 // objItem: a row of the memo list, or none. sToFolderName: the destination, empty for the trash; it
 // comes back as "[Trash]" then. sFileName: the memo's file name, empty to take objItem's key; it
 // comes back filled. sFolderName: the folder the memo lies in, empty for the folder shown.
-void frmMain::DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
+bool frmMain::DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, QString& sFileName,
                              const QString& sFolderName) {
     const QString source = QStringLiteral("frmMain:DeleteMemoItem Method");
     if (sFileName.isEmpty())
@@ -251,12 +254,15 @@ void frmMain::DeleteMemoItem(QTreeWidgetItem* objItem, QString& sToFolderName, Q
         modErrorHandling::HandleFailure(91, source, QStringLiteral("Object variable or With block variable not set"));
     const QString folderName = folder->Name();
     const QString newFileName = memo->DeleteMemoFile(folderName, folder->OrderNo(), sToFolderName, toOrderNo);
+    if (memo->InUse())
+        return false;
     if (sToFolderName.isEmpty())
         sToFolderName = kTrashFolder;
     if (!newFileName.isEmpty())
         pobjRaiseMemoEvents->RaiseMemoAddedEvent(memo, sToFolderName, false);
     // The memo leaves its collection here; it must not be used after this.
     pobjRaiseMemoEvents->RaiseMemoDeletedEvent(sFileName, folderName);
+    return true;
 }
 
 void frmMain::cmdDeleteMemo_Click() {
@@ -267,11 +273,28 @@ void frmMain::cmdDeleteMemo_Click() {
     for (QTreeWidgetItem* row = FindFirstSelMemo(noMore); !noMore; row = FindNextSelMemo(noMore)) {
         QString toFolder;
         QString fileName;
-        DeleteMemoItem(row, toFolder, fileName, QString());
-        // The row has left the list; the one that moved up into its place is next.
-        --mlSelIndex;
+        // A row that has left the list leaves the one that moved up into its place next.
+        if (DeleteMemoItem(row, toFolder, fileName, QString()))
+            --mlSelIndex;
     }
     if (selected == 1 && lvMemos->topLevelItemCount() > 0)
         SelectMemoRow(std::min(position, lvMemos->topLevelItemCount()));
+    RefreshControls();
+    RefreshIfMovedByAnotherCopy();
+}
+
+void frmMain::RefreshIfMovedByAnotherCopy() {
+    if (!gobjFolder || !gobjFolder->NeedRefresh())
+        return;
+    QTreeWidgetItem* selected = SelectedMemoRow();
+    const QString selectedKey = selected ? modCommon::ItemKey(selected) : QString();
+    gobjMemos = &gobjFolder->RefreshMemos();
+    if (gobjFolder->Gone()) {
+        RefreshFolderList();
+        return;
+    }
+    RefreshMemoList();
+    if (QTreeWidgetItem* row = selectedKey.isEmpty() ? nullptr : MemoRow(selectedKey))
+        SelectMemoRow(lvMemos->indexOfTopLevelItem(row) + 1);
     RefreshControls();
 }

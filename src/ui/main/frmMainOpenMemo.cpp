@@ -29,14 +29,15 @@ void frmMain::cmdOpenMemo_Click() {
         gbMovedToRead = false;
         gbReceiptToSelf = false;
         FindOutWhereMemoToReside();
-        const clsMemo* memo = gobjOpenMemo.Memo();
+        clsMemo* memo = gobjOpenMemo.Memo();
         if (!memo)
             break;
         if (memo->Draft()) {
             gobjOpenMemo = clsMemoReference();
             BringUpNewMemoScreen(true, nullptr, false, false, false);
         } else {
-            CheckIfNewMemo();
+            if (!memo->CheckStillThere() || !CheckIfNewMemo())
+                break;
             frmSentMessage viewer(this);
             gobjViewer = &viewer;
             viewer.mobjSelectedMemo = gobjOpenMemo;
@@ -65,6 +66,8 @@ void frmMain::cmdOpenMemo_Click() {
         RefreshControls();
     } while (gbNavigated);
     modOpenMemo::ResetState();
+    RefreshControls();
+    RefreshIfMovedByAnotherCopy();
 }
 
 void frmMain::FindOutWhereMemoToReside() {
@@ -85,16 +88,18 @@ void frmMain::FindOutWhereMemoToReside() {
         gsNeighbourKeys << modCommon::ItemKey(lvMemos->topLevelItem(i));
 }
 
-void frmMain::CheckIfNewMemo() {
+bool frmMain::CheckIfNewMemo() {
     glViewedIndex = lvMemos->indexOfTopLevelItem(MemoRow(gsOpenMemoKey)) + 1;
     if (!IsNewMemos(gsCurrentFolder))
-        return;
+        return true;
     clsMemo* memo = gobjOpenMemo.Memo();
     if (!memo)
-        return;
+        return false;
     // What the receipt needs is taken before the move, which leaves this memo object behind.
     clsMemo opened = *memo;
     opened.Content();
+    if (opened.Gone())
+        return false;
 
     // The memo opened, by its key, moves first: a receipt that cannot be written must not keep it in
     // "[New Memos]" for ever.
@@ -106,8 +111,13 @@ void frmMain::CheckIfNewMemo() {
                                });
     QString toFolder = kReadMemosFolder;
     QString fileName = gsOpenMemoKey;
-    DeleteMemoItem(nullptr, toFolder, fileName, QString());
+    const bool left = DeleteMemoItem(nullptr, toFolder, fileName, QString());
     disconnect(watch);
+    // Only the copy of the program whose move succeeded writes the receipt: the sender gets one.
+    if (!left || newFileName.isEmpty()) {
+        gobjOpenMemo = clsMemoReference();
+        return false;
+    }
     gobjOpenMemo = clsMemoReference{kReadMemosFolder, newFileName};
     gsViewerFolder = kReadMemosFolder;
     gbMovedToRead = true;
@@ -123,6 +133,7 @@ void frmMain::CheckIfNewMemo() {
             gbReceiptToSelf = true;
         }
     }
+    return true;
 }
 
 QTreeWidgetItem* frmMain::NeighbourRow(int iDirection) const {
@@ -157,12 +168,16 @@ void frmMain::GoToNeighbour(int iDirection) {
     gbMovedToRead = false;
     gbReceiptToSelf = false;
     FindOutWhereMemoToReside();
-    const clsMemo* memo = gobjOpenMemo.Memo();
+    clsMemo* memo = gobjOpenMemo.Memo();
     if (memo && memo->Draft()) {
         gbReachedDraft = true;
         return;
     }
-    CheckIfNewMemo();
+    // A memo that another copy moved meanwhile ends the viewer, with the notice.
+    if (!memo || !memo->CheckStillThere() || !CheckIfNewMemo()) {
+        gbNavigated = false;
+        gobjOpenMemo = clsMemoReference();
+    }
     if (gobjViewer) {
         gobjViewer->mobjSelectedMemo = gobjOpenMemo;
         gobjViewer->msSelectedMemoFolder = gsViewerFolder;
@@ -182,8 +197,7 @@ void frmMain::pobjRaiseMemoEvents_DeleteMemo() {
     QString fileName = gobjOpenMemo.sFileName;
     if (!gobjOpenMemo.Memo())
         return;
-    DeleteMemoItem(nullptr, toFolder, fileName, gsResidenceFolder);
-    if (gsCurrentFolder != kNewMemosFolder)
+    if (DeleteMemoItem(nullptr, toFolder, fileName, gsResidenceFolder) && gsCurrentFolder != kNewMemosFolder)
         --glViewedIndex;
 }
 
@@ -192,7 +206,6 @@ void frmMain::pobjRaiseMemoEvents_MoveMemo() {
     QString fileName = gobjOpenMemo.sFileName;
     if (!gobjOpenMemo.Memo() || toFolder.isEmpty())
         return;
-    DeleteMemoItem(nullptr, toFolder, fileName, gsResidenceFolder);
-    if (gsCurrentFolder != kNewMemosFolder)
+    if (DeleteMemoItem(nullptr, toFolder, fileName, gsResidenceFolder) && gsCurrentFolder != kNewMemosFolder)
         --glViewedIndex;
 }

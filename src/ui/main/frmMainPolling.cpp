@@ -188,8 +188,9 @@ void frmMain::pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString
 }
 
 void frmMain::pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName) {
-    clsFolder* folder = gobjFolders->Item(sFolderName);
-    if (folder && !folder->NeedRefresh())
+    // Gone from the collection even where the folder is to be read again: a later check for new
+    // memos must not find it held.
+    if (clsFolder* folder = gobjFolders->Item(sFolderName))
         folder->FoldersMemos().Remove(sFileName);
     if (gobjFolder && gobjFolder->Name() == sFolderName)
         RemoveMemoRow(sFileName);
@@ -206,10 +207,11 @@ void frmMain::EmptyTrash() {
         if (modStoreFiles::GetFileTimes(clsData::MemoFilePath(gsUserID, kTrashFolder, 0, memo->FileName()), times) != 0)
             continue; // moved away by another copy of the program meanwhile
         const QDateTime entered = QDateTime::fromMSecsSinceEpoch(times.ChangedMsecs);
+        // Removed without a word where another copy of the program emptied the trash first; one
+        // held open elsewhere waits for the next start.
         if (modMainRules::TrashMemoExpired(modDateText::ParseDateText(memo->MemoDate()), entered, now,
-                                           glTrashInterval)) {
-            memo->DeleteMemoFile(kTrashFolder, 0, QString(), 0);
+                                           glTrashInterval) &&
+            memo->DeleteMemoFileWithoutSendingToTrash(kTrashFolder, 0))
             memos.Remove(i);
-        }
     }
 }

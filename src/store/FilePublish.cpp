@@ -1,0 +1,279 @@
+#include "store/FilePublish.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace modPublish {
+namespace {
+
+int Answer(int iResult) {
+    return iResult == 0 ? 0 : errno;
+}
+
+SystemCalls SystemDefaults() {
+    return {
+        [](int f, const char* a, int t, const char* b) { return Answer(::renameat2(f, a, t, b, RENAME_NOREPLACE)); },
+        [](int f, const char* a, int t, const char* b) { return Answer(::linkat(f, a, t, b, 0)); },
+        [](int f, const char* a, int t, const char* b) { return Answer(::renameat(f, a, t, b)); },
+        [](int d, const char* n) { return Answer(::unlinkat(d, n, 0)); },
+        [](int d, const char* n) { return Answer(::mkdirat(d, n, 0700)); },
+        [](int d, const char* n) { return Answer(::unlinkat(d, n, AT_REMOVEDIR)); },
+        [](int d, const char* n) {
+            struct stat st {};
+            return Answer(::fstatat(d, n, &st, AT_SYMLINK_NOFOLLOW));
+        },
+    };
+}
+
+SystemCalls gCalls = SystemDefaults();
+
+// What one file system refuses, it refuses for every file: learned per device.
+std::mutex gLearnedLock;
+std::map<dev_t, Way> gLearned;
+// Where the last free name of a base name was found, per directory, so that a burst of memos with
+// one stamp (read receipts into one second) does not probe every taken name again.
+QHash<QString, int> gNextSuffix;
+
+dev_t DeviceOf(int iDirFd) {
+    struct stat st {};
+    return ::fstat(iDirFd, &st) == 0 ? st.st_dev : dev_t(0);
+}
+
+QString SuffixKey(int iDirFd, const QString& sBaseName) {
+    struct stat st {};
+    if (::fstat(iDirFd, &st) != 0)
+        return QString();
+    return QString::number(st.st_dev) + ':' + QString::number(st.st_ino) + '/' + sBaseName;
+}
+
+bool RefusedByFileSystem(int iErr) {
+    return iErr == EINVAL || iErr == ENOSYS || iErr == EOPNOTSUPP || iErr == ENOTSUP || iErr == EPERM;
+}
+
+struct Identity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
+bool IdentityOf(int iDirFd, const char* sName, Identity& id) {
+    struct stat st {};
+    if (::fstatat(iDirFd, sName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Removes what a move made in the target when its source turned out to be gone, but only if the
+// name still names the very file that was made.
+void TakeBack(int iDirFd, const char* sName, const Identity& made) {
+    Identity now;
+    if (IdentityOf(iDirFd, sName, now) && now.Device == made.Device && now.Inode == made.Inode)
+        (void)Retried([&] { return gCalls.Unlink(iDirFd, sName); });
+}
+
+QByteArray ReservationName(const QByteArray& target, long iNameMax) {
+    QByteArray name = QByteArray(kReservationPrefix) + target;
+    if (name.size() <= iNameMax)
+        return name;
+    // A name near the limit is reserved under a digest of itself: still one reservation per name.
+    return QByteArray(kReservationPrefix) + QCryptographicHash::hash(target, QCryptographicHash::Sha1).toHex();
+}
+
+enum class Outcome { Published, Taken, Refused, Vanished, Failed };
+
+struct Attempt {
+    Outcome Result;
+    int Error = 0;
+};
+
+Attempt ByRenameNoReplace(int iFromFd, const char* from, int iToFd, const char* target, bool bMove) {
+    const int err = Retried([&] { return gCalls.RenameNoReplace(iFromFd, from, iToFd, target); });
+    if (err == 0)
+        return {Outcome::Published};
+    // Some shares say "exists" in other words: a name that is there is taken, whatever the error.
+    if (err == EEXIST || gCalls.Exists(iToFd, target) == 0)
+        return {Outcome::Taken};
+    if (err == ENOENT && bMove)
+        return {Outcome::Vanished};
+    if (RefusedByFileSystem(err))
+        return {Outcome::Refused};
+    return {Outcome::Failed, err};
+}
+
+Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, bool bMove) {
+    const int err = Retried([&] { return gCalls.Link(iFromFd, from, iToFd, target); });
+    if (err == 0) {
+        Identity made;
+        const bool known = IdentityOf(iToFd, target, made);
+        const int unlinked = Retried([&] { return gCalls.Unlink(iFromFd, from); });
+        if (unlinked == 0 || !bMove)
+            return {Outcome::Published}; // our own temporary file left behind is cleared later
+        // Another copy moved the memo first (or it cannot be taken from its folder): ours goes again.
+        if (known)
+            TakeBack(iToFd, target, made);
+        return unlinked == ENOENT ? Attempt{Outcome::Vanished} : Attempt{Outcome::Failed, unlinked};
+    }
+    // Over sshfs, "exists" from link comes back as EPERM.
+    if (err == EEXIST || gCalls.Exists(iToFd, target) == 0)
+        return {Outcome::Taken};
+    if (err == ENOENT && bMove)
+        return {Outcome::Vanished};
+    if (RefusedByFileSystem(err))
+        return {Outcome::Refused};
+    return {Outcome::Failed, err};
+}
+
+Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* target, bool bMove, long iNameMax) {
+    const QByteArray reservation = ReservationName(target, iNameMax);
+    const int made = gCalls.MakeDirectory(iToFd, reservation.constData());
+    // Reserved by another writer (or left by one that was killed: passed over, its owner clears it).
+    if (made == EEXIST)
+        return {Outcome::Taken};
+    if (made != 0)
+        return {Outcome::Failed, made};
+    Attempt attempt{Outcome::Taken};
+    if (gCalls.Exists(iToFd, target) == ENOENT) {
+        const int err = Retried([&] { return gCalls.Rename(iFromFd, from, iToFd, target); });
+        attempt = err == 0                 ? Attempt{Outcome::Published}
+                  : err == ENOENT && bMove ? Attempt{Outcome::Vanished}
+                                           : Attempt{Outcome::Failed, err};
+    }
+    (void)gCalls.RemoveDirectory(iToFd, reservation.constData());
+    return attempt;
+}
+
+} // namespace
+
+SystemCalls& Calls() {
+    return gCalls;
+}
+
+void ResetCalls() {
+    gCalls = SystemDefaults();
+    ForgetLearned();
+}
+
+Way LearnedWay(int iDirFd) {
+    const std::lock_guard lock(gLearnedLock);
+    const auto found = gLearned.find(DeviceOf(iDirFd));
+    return found == gLearned.end() ? Way::RenameNoReplace : found->second;
+}
+
+const char* WayName(Way way) {
+    switch (way) {
+    case Way::RenameNoReplace:
+        return "no-replace rename";
+    case Way::LinkThenUnlink:
+        return "link and unlink";
+    case Way::ReserveThenRename:
+        return "reserved name and rename";
+    }
+    return "";
+}
+
+void ForgetLearned() {
+    const std::lock_guard lock(gLearnedLock);
+    gLearned.clear();
+    gNextSuffix.clear();
+}
+
+long NameMax(int iDirFd) {
+    const long max = ::fpathconf(iDirFd, _PC_NAME_MAX);
+    return max > 0 ? max : 255;
+}
+
+QByteArray MemoFileName(const QString& sBaseName, int n, long iNameMax) {
+    const QByteArray tail = (n > 0 ? '~' + QByteArray::number(n) : QByteArray()) + QByteArrayLiteral(".KVN");
+    QByteArray base = QFile::encodeName(sBaseName);
+    const qsizetype room = std::max<qsizetype>(1, iNameMax - tail.size());
+    if (base.size() > room) {
+        base.truncate(room);
+        // Never cut a character of the file system's encoding in two.
+        while (!base.isEmpty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
+            base.chop(1);
+        if (!base.isEmpty() && static_cast<unsigned char>(base.back()) >= 0xC0)
+            base.chop(1);
+    }
+    return base + tail;
+}
+
+bool IsTransient(int iErr) {
+    return iErr == EBUSY || iErr == ETXTBSY || iErr == EAGAIN;
+}
+
+void SleepBeforeRetry() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+int Publish(int iFromDirFd, const QByteArray& sFrom, int iToDirFd, const QString& sBaseName, bool bMove,
+            QString& sChosenName) {
+    const long nameMax = NameMax(iToDirFd);
+    const dev_t device = DeviceOf(iToDirFd);
+    const QString suffixKey = SuffixKey(iToDirFd, sBaseName);
+    Way way = LearnedWay(iToDirFd);
+    int n = 0;
+    {
+        const std::lock_guard lock(gLearnedLock);
+        n = gNextSuffix.value(suffixKey, 0);
+    }
+    // The hint only skips names known to be taken; a base name free again (a new directory that took
+    // the number of an old one) is used as it is.
+    if (n > 0 && gCalls.Exists(iToDirFd, MemoFileName(sBaseName, 0, nameMax).constData()) == ENOENT)
+        n = 0;
+    int lastError = EEXIST;
+    for (int tried = 0; tried < 100000; ++tried) {
+        const QByteArray target = MemoFileName(sBaseName, n, nameMax);
+        Attempt attempt{Outcome::Refused};
+        switch (way) {
+        case Way::RenameNoReplace:
+            attempt = ByRenameNoReplace(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove);
+            break;
+        case Way::LinkThenUnlink:
+            attempt = ByLink(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove);
+            break;
+        case Way::ReserveThenRename:
+            attempt = ByReservation(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove, nameMax);
+            break;
+        }
+        switch (attempt.Result) {
+        case Outcome::Published: {
+            const std::lock_guard lock(gLearnedLock);
+            if (gNextSuffix.size() > 4096)
+                gNextSuffix.clear();
+            gNextSuffix.insert(suffixKey, n + 1);
+            sChosenName = QFile::decodeName(target.chopped(4));
+            return 0;
+        }
+        case Outcome::Taken:
+            ++n;
+            break;
+        case Outcome::Vanished:
+            return kVanished;
+        case Outcome::Failed:
+            return attempt.Error;
+        case Outcome::Refused:
+            if (way == Way::ReserveThenRename)
+                return EOPNOTSUPP;
+            way = way == Way::RenameNoReplace ? Way::LinkThenUnlink : Way::ReserveThenRename;
+            {
+                const std::lock_guard lock(gLearnedLock);
+                gLearned[device] = way;
+            }
+            break;
+        }
+        lastError = EEXIST;
+    }
+    return lastError;
+}
+
+} // namespace modPublish
