@@ -228,7 +228,9 @@ int Publish(int iFromDirFd, const QByteArray& sFrom, int iToDirFd, const QString
     }
     // The hint only skips names known to be taken; a base name free again (a new directory that took
     // the number of an old one) is used as it is.
-    if (n > 0 && gCalls.Exists(iToDirFd, MemoFileName(sBaseName, 0, nameMax).constData()) == ENOENT)
+    // The hint holds only while the names below it are still taken.
+    if (n > 0 && (gCalls.Exists(iToDirFd, MemoFileName(sBaseName, 0, nameMax).constData()) == ENOENT ||
+                  gCalls.Exists(iToDirFd, MemoFileName(sBaseName, n - 1, nameMax).constData()) == ENOENT))
         n = 0;
     int lastError = EEXIST;
     for (int tried = 0; tried < 100000; ++tried) {
