@@ -1,5 +1,6 @@
 #include "model/clsFolder.h"
 
+#include "model/clsFolders.h"
 #include "model/clsMemos.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
@@ -39,8 +40,7 @@ bool clsFolder::RemoveDirectory() {
         UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
                                         kInUseOnAnotherMachine);
     else if (data.Vanished())
-        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
-                                        kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The folder ") + msName);
     return !data.InUse() && !data.Vanished();
 }
 
@@ -62,8 +62,7 @@ clsMemos& clsFolder::RefreshMemos() {
     if (statusShown)
         UserInterface().CloseStatusScreen();
     if (!found)
-        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
-                                        kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The folder ") + msName);
 
     const bool warnedFolder = msName == kNewMemosFolder || msName == kReadMemosFolder || msName == kSentMemosFolder;
     if (warnedFolder && memos.Count() > kManyMemos)

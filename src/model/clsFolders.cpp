@@ -1,6 +1,8 @@
 #include "model/clsFolders.h"
 
+#include "model/ModelGlobals.h"
 #include "model/clsFolder.h"
+#include "model/clsUser.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsUserInterface.h"
 #include "store/clsData.h"
@@ -72,8 +74,7 @@ bool clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFol
     if (newKey && mFolders.IndexOf(sNewFolderName) != 0)
         KeyedCollection<clsFolder>::FailDuplicateKey(source);
     if (!clsData().RenameFolder(folder->Name(), sNewFolderName, gsUserID, folder->OrderNo(), lNewOrderNo)) {
-        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + folder->Name() + QStringLiteral(": ") +
-                                        kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The folder ") + folder->Name());
         return false;
     }
     folder->SetName(sNewFolderName);
@@ -82,4 +83,15 @@ bool clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFol
     if (newKey)
         mFolders.ReKey(index, sNewFolderName, source);
     return true;
+}
+
+void clsFolders::MarkAllForRefresh() {
+    for (int i = 1; i <= mFolders.Count(); ++i)
+        mFolders.Item(i)->SetNeedRefresh(true);
+}
+
+void TellMovedByAnotherCopy(const QString& sWhat) {
+    if (gobjUser)
+        gobjUser->UsersFolders().MarkAllForRefresh();
+    UserInterface().ShowInfoMessage(sWhat + QStringLiteral(": ") + kMovedByAnotherCopy);
 }

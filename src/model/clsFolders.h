@@ -33,6 +33,14 @@ public:
     // or removed the folder meanwhile; the folders then need to be read again.
     bool RenameFolder(const QString& sFolderName, const QString& sNewFolderName, qint32 lNewOrderNo);
 
+    // Every folder is read again when next used: another copy of the program has moved something, and
+    // where to is not known.
+    void MarkAllForRefresh();
+
 private:
     KeyedCollection<clsFolder> mFolders;
 };
+
+// The current user's folders are told that another copy of the program changed them (see
+// MarkAllForRefresh), and the user with the notice sText: sWhat is "The memo" or "The folder X".
+void TellMovedByAnotherCopy(const QString& sWhat);

@@ -44,7 +44,7 @@ const QString& clsMemo::Content() {
     if (!read) {
         mbGone = true;
         mobjFolder->SetNeedRefresh(true);
-        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The memo"));
     }
     return msContent;
 }
@@ -57,7 +57,7 @@ bool clsMemo::CheckStillThere() {
         mbGone = true;
         if (mobjFolder)
             mobjFolder->SetNeedRefresh(true);
-        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The memo"));
     }
     return false;
 }
@@ -171,11 +171,12 @@ QString clsMemo::DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, con
     mobjFolder = msFileName.isEmpty() ? nullptr : CurrentUsersFolder(target);
     if (data.Vanished()) {
         mbGone = true;
-        // Another copy of the program moved it first: both folders have changed.
+        // Another copy of the program moved it first: both folders have changed, and where the memo
+        // went is not known.
         for (const QString& name : {sFolderName, target})
             if (clsFolder* folder = CurrentUsersFolder(name))
                 folder->SetNeedRefresh(true);
-        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kMovedByAnotherCopy);
+        TellMovedByAnotherCopy(QStringLiteral("The memo"));
     }
     return msFileName;
 }

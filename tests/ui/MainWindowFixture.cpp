@@ -59,6 +59,7 @@ QString MainWindowFixture::WriteMemo(const QString& sFolderName, const Memo& mem
     written.SetContent(memo.Content);
     written.SetCritical(memo.Critical);
     written.SetDraft(memo.Draft);
+    written.SetReadReceipt(memo.ReadReceipt);
     Model.Store.PinClock(memo.Date);
     if (lOrderNo == 0) {
         written.SaveMemo(gsUserID, sFolderName);

@@ -36,6 +36,7 @@ public:
         QDateTime Date = QDateTime(QDate(1999, 9, 23), QTime(14, 3, 5));
         bool Critical = false;
         bool Draft = false;
+        bool ReadReceipt = false;
     };
     // Writes the memo into the current user's folder (an own folder is named with its order number);
     // returns its file name.

@@ -1,6 +1,7 @@
 // The two timers and what they drive, the memo event hub's handlers, and emptying the trash.
 #include "ui/main/frmMain.h"
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -143,13 +145,28 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
     clsFolder* newMemos = gobjFolders->Item(kNewMemosFolder);
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
-    const qint32 found = newMemos->CheckForNewMessages();
-    // The check has read every file the collection lacked: the folder's memos are all there now.
-    newMemos->SetNeedRefresh(false);
+    qint32 found = 0;
+    if (newMemos->NeedRefresh() && before > 0) {
+        // Another copy of the program has opened or moved memos held here: the folder is read whole
+        // again, and what it did not hold before is new.
+        QSet<QString> held;
+        for (int i = 1; i <= before; ++i)
+            held.insert(modText::CaseFolded(memos.Item(i)->FileName()));
+        newMemos->RefreshMemos();
+        for (int i = 1; i <= memos.Count(); ++i)
+            found += held.contains(modText::CaseFolded(memos.Item(i)->FileName())) ? 0 : 1;
+        if (gobjFolder == newMemos)
+            RefreshMemoList();
+        RefreshControls();
+    } else {
+        found = newMemos->CheckForNewMessages();
+        // The check has read every file the collection lacked: the folder's memos are all there now.
+        newMemos->SetNeedRefresh(false);
+        for (int i = before + 1; i <= before + found; ++i)
+            pobjRaiseMemoEvents->RaiseMemoAddedEvent(memos.Item(i), kNewMemosFolder, true);
+    }
     if (found <= 0)
         return;
-    for (int i = before + 1; i <= before + found; ++i)
-        pobjRaiseMemoEvents->RaiseMemoAddedEvent(memos.Item(i), kNewMemosFolder, true);
     if (bAlwaysNotifyUsers || gbMailNotification)
         AnnounceNewMemos(modMainRules::NewMemosMessage(found));
 }
