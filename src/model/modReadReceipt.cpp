@@ -6,15 +6,13 @@
 #include "model/clsMemo.h"
 #include "model/clsUsers.h"
 #include "store/StoreContext.h"
-#include "store/StoreFiles.h"
 #include "store/clsData.h"
 
 namespace modReadReceipt {
 
 bool SendReadReceipt(clsMemo& objOpened, clsMemo& objReceipt) {
     const QString sender = modCommon::AccountUserID(objOpened.From());
-    if (!gobjUsers || !gobjUsers->Item(sender) ||
-        !modStoreFiles::IsDirectory(clsData::FolderDirectory(sender, kNewMemosFolder, 0)))
+    if (!gobjUsers || !gobjUsers->Item(sender) || !clsData::IsFolderDirectory(sender, kNewMemosFolder, 0))
         return false;
     objReceipt.SetContent(QString());
     objReceipt.SetCritical(objOpened.Critical());

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace modStoreFiles {
@@ -89,7 +90,40 @@ int WriteAll(int fd, const QByteArray& bytes) {
 
 // Creates sName in the open directory exclusively and writes the bytes; on failure nothing is left
 // under sName.
-int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, const QDateTime* mtime, mode_t fileMode) {
+// A memo delivered into another member's "[New Memos]" is for her eyes: where the file system keeps
+// POSIX access lists, the group's read bit gives way to a read entry for her alone.
+void LetOnlyThisReaderRead(int fd, uid_t reader) {
+    struct Entry {
+        quint16 Tag;
+        quint16 Perm;
+        quint32 Id;
+    };
+    constexpr quint16 kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+    constexpr quint32 kNoId = 0xFFFFFFFF;
+    // The kernel's layout of the "system.posix_acl_access" attribute: a version, then the entries in
+    // the order of their tags, little-endian.
+    const Entry entries[] = {{kUserObj, 6, kNoId},
+                             {kUser, 4, quint32(reader)},
+                             {kGroupObj, 0, kNoId},
+                             {kMask, 4, kNoId},
+                             {kOther, 0, kNoId}};
+    QByteArray acl;
+    auto put = [&acl](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += char((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const Entry& e : entries) {
+        put(e.Tag, 2);
+        put(e.Perm, 2);
+        put(e.Id, 4);
+    }
+    // Refused where the file system has no access lists (a share): the mode bits stand then.
+    (void)::fsetxattr(fd, "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+}
+
+int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, const QDateTime* mtime, mode_t fileMode,
+                 uid_t iOnlyReader = uid_t(-1)) {
     const QByteArray name = Native(sName);
     const int fd = ::openat(iDirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -97,6 +131,8 @@ int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, cons
     int err = WriteAll(fd, bytes);
     if (fileMode != 0)
         (void)::fchmod(fd, fileMode);
+    if (iOnlyReader != uid_t(-1))
+        LetOnlyThisReaderRead(fd, iOnlyReader);
     if (err == 0 && mtime) {
         const timespec t = ToTimespec(*mtime);
         const timespec times[2] = {t, t};
@@ -379,7 +415,12 @@ void SetShareDropsDates(bool bDrops) {
 int PublishNewFile(int iDirFd, const QString& sBaseName, const QByteArray& bytes, const QDateTime& mtime,
                    Sharing sharing, QString& sChosenName) {
     const QByteArray temp = Native(TempName());
-    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, &mtime, FileModeFor(sharing)))
+    // Shared for reading only with the member whose folder it is delivered into.
+    uid_t reader = uid_t(-1);
+    struct stat dir {};
+    if (sharing == Sharing::GroupReads && ::fstat(iDirFd, &dir) == 0)
+        dir.st_uid != ::geteuid() ? void(reader = dir.st_uid) : void(sharing = Sharing::OwnerOnly);
+    if (const int err = WriteNewFile(iDirFd, QFile::decodeName(temp), bytes, &mtime, FileModeFor(sharing), reader))
         return err;
     const int err = modPublish::Publish(iDirFd, temp, iDirFd, sBaseName, false, sChosenName);
     if (err != 0) {

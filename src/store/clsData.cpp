@@ -642,7 +642,10 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
                    qint32 lToFolderOrderNo, QString& sNewFileName) {
     const QString targetDir = FolderDirectory(sToUserID, sToFolderName, lToFolderOrderNo);
     modStoreFiles::StoreDirectory directory;
-    if (OpenDirectory(targetDir, directory, "Copy") != 0)
+    // A recipient whose folder is gone, or is a link or a file, does not receive the memo; the others
+    // still do, and the sender is told who did not.
+    QString level;
+    if (directory.Open(Root(), targetDir, level) != 0)
         return false;
     // Read as every memo file is read: through its folder, opened level by level.
     modStoreFiles::FileTimes times;
@@ -659,6 +662,21 @@ bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, c
         return false;
     sNewFileName = chosen;
     return true;
+}
+
+bool clsData::CanNameMemosFor(const QString& sUserID) {
+    modStoreFiles::StoreDirectory root;
+    QString level;
+    const long nameMax = root.Open(Root(), Root(), level) == 0 ? modPublish::NameMax(root.Fd()) : 255;
+    const qsizetype id = QFile::encodeName(sUserID).size();
+    constexpr qsizetype kStampSuffixExt = 14 + 6 + 4; // "-YYMMDD-HHMMSS", "~99999", ".KVN"
+    return kValidationText.size() + id <= nameMax && id + kStampSuffixExt <= nameMax;
+}
+
+bool clsData::IsFolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
+    modStoreFiles::StoreDirectory directory;
+    QString level;
+    return directory.Open(Root(), FolderDirectory(sUserID, sFolderName, lOrderNo), level) == 0;
 }
 
 bool clsData::MemoFileExists(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,

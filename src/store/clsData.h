@@ -91,6 +91,13 @@ public:
     static QString MemoFilePath(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                                 const QString& sFileName);
 
+    // The user directory of the user ID and every memo name it begins ("-", a stamp, a "~n" and the
+    // extension) fit within the name limit of the store's file system.
+    static bool CanNameMemosFor(const QString& sUserID);
+
+    // The folder directory is there and is a real directory at every level (no link on the way).
+    static bool IsFolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo);
+
     // The memo file is in the folder, asked through the folder opened level by level.
     static bool MemoFileExists(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                                const QString& sFileName);

@@ -2,9 +2,12 @@
 #include "store/clsData.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 const QString kUser = QStringLiteral("clerk1");
@@ -82,6 +85,34 @@ private slots:
         QCOMPARE(store.List(QStringLiteral("KvNtO-clerk1/KvNtO-4-Projects")),
                  (QStringList{first + ".KVN", first + "~1.KVN"}));
         QVERIFY(store.List(Dir(kUser, kRead)).isEmpty());
+    }
+
+    // A copy delivered into another member's "[New Memos]" is readable by her alone where the file
+    // system keeps access lists; the group gets nothing.
+    void aDeliveredCopyIsForItsRecipientOnly() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the recipient's folder another owner");
+        StoreFixture store;
+        store.MakeUser(kUser);
+        store.MakeUser(QStringLiteral("bob"));
+        const QString bobNew = store.Root() + Dir("bob", kNew);
+        QCOMPARE(::chown(QFile::encodeName(bobNew).constData(), 4242, 4242), 0);
+        const QString name = store.WriteMemo(kUser, QStringLiteral("[Sent Memos]"), QStringLiteral("hello"));
+        QString copy;
+        QVERIFY(clsData().Copy(kUser, "[Sent Memos]", "bob", kNew, name, 0, 0, copy));
+        const QByteArray path = QFile::encodeName(bobNew + copy + ".KVN");
+        char acl[128];
+        const ssize_t size = ::getxattr(path.constData(), "system.posix_acl_access", acl, sizeof acl);
+        if (size < 0 && (errno == EOPNOTSUPP || errno == ENOTSUP))
+            QSKIP("the test's file system keeps no access lists");
+        // version 2; user::rw-, user:4242:r--, group::---, mask::r--, other::---
+        const QByteArray expected = QByteArray::fromHex("02000000"
+                                                        "01000600ffffffff"
+                                                        "0200040092100000"
+                                                        "04000000ffffffff"
+                                                        "10000400ffffffff"
+                                                        "20000000ffffffff");
+        QCOMPARE(QByteArray(acl, int(size)), expected);
     }
 
     void failedMoveKeepsTheSource() {
@@ -257,9 +288,10 @@ private slots:
     void permissionsFollowTheStore_data() {
         QTest::addColumn<int>("rootMode");
         QTest::addColumn<QList<int>>(
-            "modes"); // user dir, account, [New Memos], its memo, own folder, [Read Memos] memo
-        QTest::newRow("shared by a group") << 02770 << QList<int>{02750, 0640, 03730, 0640, 02700, 0600};
-        QTest::newRow("group may only read") << 02750 << QList<int>{02750, 0640, 03710, 0640, 02700, 0600};
+            "modes"); // user dir, account, [New Memos], a memo its owner put there, own folder, [Read Memos] memo
+        // A memo that the folder's owner writes into her own "[New Memos]" needs no reader but her.
+        QTest::newRow("shared by a group") << 02770 << QList<int>{02750, 0640, 03730, 0600, 02700, 0600};
+        QTest::newRow("group may only read") << 02750 << QList<int>{02750, 0640, 03710, 0600, 02700, 0600};
         QTest::newRow("one owner") << 0700 << QList<int>{0700, 0600, 01700, 0600, 0700, 0600};
     }
     void permissionsFollowTheStore() {

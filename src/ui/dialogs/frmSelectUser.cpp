@@ -3,6 +3,7 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
 #include "startup/clsUserInterface.h"
+#include "store/clsData.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modUsersList.h"
@@ -122,6 +123,11 @@ void frmSelectUser::cmdCreateNewUser_Click() {
     userID = modText::WithoutTrailingBlanks(userID);
     if (gobjUsers && gobjUsers->Item(userID)) {
         modCommon::ShowInfoMessage(tr("There is already an account with that User ID set up"));
+        return;
+    }
+    if (!clsData::CanNameMemosFor(userID)) {
+        modCommon::ShowInfoMessage(tr("This User ID is too long for the file names of the memo storage directory - "
+                                      "Please enter a shorter one"));
         return;
     }
     Choose(userID);
