@@ -17,12 +17,15 @@
 #include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/StoreChecks.h"
+#include "store/StoreFiles.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <openssl/crypto.h>
 #include <optional>
 
@@ -32,6 +35,20 @@ namespace {
 void Say(const QString& sText) {
     std::fprintf(stderr, "%s\n", qPrintable(sText));
 }
+
+} // namespace
+
+void Unreachable(const QString& sStore, int iErr) {
+    QString text = QStringLiteral("The memo storage directory ") + modText::ForTerminal(sStore) +
+                   QStringLiteral(" cannot be reached");
+    text += iErr != 0 ? QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(iErr)) + ')'
+                      : QStringLiteral(": it holds no accounts (a network drive that is not connected?)");
+    Say(text);
+    std::fflush(stderr);
+    std::_Exit(kUnreachable);
+}
+
+namespace {
 
 QTextStream& StandardInput() {
     static QTextStream in(stdin);
@@ -74,6 +91,10 @@ QString ExistingStore(const Options& options) {
     QString store = options.Store;
     if (modCommon::CheckDirectory(store) && modCommon::DoesDirectoryExist(store))
         return store;
+    std::vector<modStoreFiles::DirEntry> entries;
+    const int err = modStoreFiles::ReadDirectory(store, entries);
+    if (modStoreFiles::IsUnreachable(err))
+        Unreachable(store, err);
     Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
     return QString();
 }
@@ -87,6 +108,9 @@ clsUser* SignIn(const Options& options) {
     gobjApp->SetMemoStorageDirectory(store);
     gobjUsers = std::make_unique<clsUsers>();
     gobjUsers->GetUsers();
+    // A mount point whose share has gone reads as an empty directory.
+    if (gobjUsers->Count() == 0)
+        Unreachable(store, 0);
     clsUser* user = gobjUsers->Item(options.UserID);
     if (!user) {
         Say(QStringLiteral("There is no account with the user ID ") + options.UserID);
@@ -213,6 +237,9 @@ int CheckStore(const Options& options) {
     const QString store = ExistingStore(options);
     if (store.isEmpty())
         return kUsage;
+    // An empty store is never called clean: it may be a share that is not mounted.
+    if (!modStoreFiles::IsStoreReachable(store, true))
+        Unreachable(store, 0);
     std::vector<StoreFinding> warnings;
     const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store, &warnings);
     for (const StoreFinding& finding : findings)

@@ -8,7 +8,7 @@
 // The commands of kelvanote-cli. Each returns the process's exit status.
 namespace modCli {
 
-enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4, kNotDelivered = 5 };
+enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4, kNotDelivered = 5, kUnreachable = 6 };
 
 struct Options {
     QString Store; // ends with "/"
@@ -20,6 +20,10 @@ struct Options {
     bool Critical = false;
     bool ReadReceipt = false;
 };
+
+// Says that the store cannot be reached (iErr the system's answer, 0 when it reads as empty) and
+// ends the process with kUnreachable: never reported as a damaged store.
+[[noreturn]] void Unreachable(const QString& sStore, int iErr);
 
 int Send(const Options& options);
 int List(const Options& options);

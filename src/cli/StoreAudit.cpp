@@ -9,6 +9,7 @@
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSet>
 #include <cerrno>
@@ -104,6 +105,21 @@ private:
         }
     }
 
+    // Hidden files and name reservations that a killed writer left behind: their owner's program
+    // clears its own when it next reads the folder; those of others are told.
+    void WarnIfLeftOver(const QString& sDir, const DirEntry& entry) {
+        const bool temp = entry.EntryKind == DirEntry::Kind::File && entry.Name.startsWith(QLatin1String(".kvtmp-"));
+        const bool reservation =
+            entry.EntryKind == DirEntry::Kind::Directory && entry.Name.startsWith(QLatin1String(".kvname-"));
+        struct stat st {};
+        if (!(temp || reservation) || ::lstat(QFile::encodeName(sDir + entry.Name).constData(), &st) != 0)
+            return;
+        const qint64 age = QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtim.tv_sec);
+        if (age > (temp ? 24 * 3600 : 60))
+            Warn(sDir + entry.Name, temp ? QStringLiteral("a half-written memo file left by a program that was ended")
+                                         : QStringLiteral("a name reservation left by a program that was ended"));
+    }
+
     // Empty files are the reader's to delete; the audit only reports them.
     bool ReportedEmpty(const QString& sPath) {
         if (!modStoreFiles::IsEmptyRegularFile(sPath))
@@ -192,7 +208,11 @@ private:
         QSet<QString> read;
         int writableFiles = 0;
         for (const DirEntry& entry : entries) {
-            if (entry.EntryKind != DirEntry::Kind::File || entry.Name.startsWith('.'))
+            if (entry.Name.startsWith('.')) {
+                WarnIfLeftOver(dir, entry);
+                continue;
+            }
+            if (entry.EntryKind != DirEntry::Kind::File)
                 continue;
             // A name that is no text here cannot be opened again by its name: the reader stops at it.
             if (entry.Unrepresentable) {

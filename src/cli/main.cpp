@@ -1,6 +1,8 @@
 #include "cli/CliCommands.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
+#include "store/StoreContext.h"
+#include "store/StoreFiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -85,7 +87,9 @@ int main(int argc, char* argv[]) {
         return modCli::kOk;
     }
     // A damaged store or a failed file operation: the program's own message, then a non-zero exit.
-    modErrorHandling::SetErrorPresenter([](long, const QString&, const QString& sMessage) {
+    modErrorHandling::SetErrorPresenter([](long lNumber, const QString&, const QString& sMessage) {
+        if (modStoreFiles::IsUnreachable(int(lNumber)))
+            modCli::Unreachable(modStoreContext::MemoStorageDirectory(), int(lNumber));
         std::fprintf(stderr, "%s\n", qPrintable(modText::ToDisplayLineBreaks(sMessage)));
         std::fflush(stderr);
         std::_Exit(modCli::kFatal);

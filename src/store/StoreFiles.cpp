@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -403,6 +404,22 @@ void SetFileMode(int iDirFd, const QString& sName, Sharing sharing) {
     ::close(fd);
 }
 } // namespace
+
+bool IsUnreachable(int iErr) {
+    return iErr == ENOTCONN || iErr == EIO || iErr == ESTALE || iErr == EHOSTDOWN || iErr == EHOSTUNREACH ||
+           iErr == ECONNABORTED || iErr == ECONNRESET || iErr == ETIMEDOUT || iErr == ENOMEDIUM;
+}
+
+bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts) {
+    std::vector<DirEntry> entries;
+    if (ReadDirectory(sRoot, entries) != 0)
+        return false;
+    if (!bHeldAccounts)
+        return true;
+    return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
+        return e.EntryKind == DirEntry::Kind::Directory && e.Name.startsWith(QLatin1String("KvNtO-"));
+    });
+}
 
 bool ShareDropsDates() {
     return gbShareDropsDates;

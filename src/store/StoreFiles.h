@@ -130,6 +130,13 @@ int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& 
 // older than a minute. Entries of other users are theirs to clear.
 void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
 
+// Errors that mean the store's share cannot be reached (the server is down, the mount has gone), not
+// that anything in it is wrong.
+bool IsUnreachable(int iErr);
+// The store can be reached: its root can be listed and, when it held accounts before (bHeldAccounts),
+// still holds a user directory; a mount point whose share has gone reads as an empty directory.
+bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts);
+
 // Set when a share kept the time of the write instead of the memo's date for a copy: memo dates
 // there change when memos are copied. Read by the window, which tells the user once.
 bool ShareDropsDates();

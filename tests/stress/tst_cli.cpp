@@ -227,6 +227,20 @@ private slots:
         QCOMPARE(Snapshot(model.Store), before);
         QVERIFY(model.Store.Exists(Dir("alice", "[Sent Memos]") + name + ".KVN"));
     }
+
+    // A share that is not mounted reads as an empty directory: the store cannot be reached, it is
+    // neither clean nor damaged, and the CLI says so with its own status.
+    void anEmptyStoreIsUnreachable() {
+        StoreFixture store;
+        for (const QStringList& args :
+             {QStringList{"check-store", store.Root()}, QStringList{"list", store.Root(), "--user", "alice"},
+              QStringList{"check", store.Root(), "--user", "alice"}}) {
+            const CliResult result = RunCli(args, "secret\n");
+            QCOMPARE(result.ExitCode, 6);
+            QVERIFY2(result.Err.contains(QStringLiteral("cannot be reached")), qPrintable(result.Err));
+            QVERIFY(!result.Err.contains(QStringLiteral("tampered")));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Cli)

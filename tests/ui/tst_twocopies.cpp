@@ -7,6 +7,8 @@
 #include "model/clsFolder.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "startup/Settings.h"
+#include "startup/StartupGlobals.h"
 #include "store/StoreContext.h"
 #include "ui/dialogs/modListView.h"
 
@@ -266,6 +268,42 @@ private slots:
             QCOMPARE(script.Done(), 1);
         }
         QVERIFY2(names.contains(QStringLiteral("Dan Four")), qPrintable(names.join('|')));
+    }
+
+    // The network drive goes away under a running copy and comes back: the user is told once, nothing
+    // is taken for tampering, and the next check after its return works as before.
+    void theStoreGoesAwayAndComesBack() {
+        MainWindowFixture f;
+        f.WriteMemo(kNewMemosFolder, Dated(QStringLiteral("Before"), Day(3)));
+        frmMain& window = f.SetUp();
+        const QString root = f.Model.Store.Root();
+        const QString aside = root.chopped(1) + QStringLiteral("-unmounted");
+        auto tick = [&] {
+            glNewMemoTicks = glNewMemoInterval;
+            window.KelvanoteTimer_Timer();
+            glRefreshUsersTicks = glRefreshUsersInterval;
+            window.RefreshUsersTimer_Timer();
+        };
+        // Unmounted: the mount point is an empty directory.
+        QVERIFY(QDir().rename(root, aside));
+        QVERIFY(QDir().mkdir(root));
+        tick();
+        tick();
+        QCOMPARE(f.Model.Ui->InfoMessages.size(), 1);
+        QVERIFY(f.Model.Ui->InfoMessages[0].contains(QStringLiteral("cannot be reached")));
+        // Gone altogether.
+        QVERIFY(QDir().rmdir(root));
+        tick();
+        QCOMPARE(f.Model.Ui->InfoMessages.size(), 1);
+        // Back again, with a memo that arrived meanwhile.
+        QVERIFY(QDir().rename(aside, root));
+        f.WriteMemo(kNewMemosFolder, Dated(QStringLiteral("While away"), Day(4)));
+        {
+            ModalScript announcement({[](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }});
+            tick();
+        }
+        QCOMPARE(f.Model.Ui->InfoMessages.size(), 1);
+        QVERIFY(f.Subjects().contains(QStringLiteral("While away")));
     }
 
     // Both copies rename one folder: the second to act is told, and sees the folders as they are.

@@ -32,6 +32,10 @@ public:
     // The one memo event hub of the run; the main window owns it and handles its events.
     clsRaiseMemoEvents* pobjRaiseMemoEvents = nullptr;
     bool mbDraggingSplitter = false;
+    // The user has been told that the memo storage directory cannot be reached, and it still cannot.
+    bool mbToldUnreachable = false;
+    // The user has been told that the share does not keep memo dates.
+    bool mbToldDatesDropped = false;
     bool mbMemoListSorted = false;
     qint32 mlSelIndex = 0;
 
@@ -146,6 +150,8 @@ private:
     void ConnectHub();
     void IdleTrim();
     void ReloadAccounts();
+    // False (and said once) while the memo storage directory cannot be reached.
+    bool StoreReachable();
     void EmptyTrash();
     void AnnounceNewMemos(const QString& sMessage);
     void pobjRaiseMemoEvents_CheckForNewMail();

@@ -9,6 +9,8 @@
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsUserInterface.h"
+#include "store/StoreFiles.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmSelectMoveToFolder.h"
 #include "ui/dialogs/frmShowUsers.h"
@@ -54,6 +56,13 @@ void frmMain::BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBe
         window.SetUpReplyForward(*objMemoToBeBasedUpon, bReplyToSender, bReplyToAll, bForward);
     window.exec();
     window.mEventsObj = nullptr;
+    // Once a run: a share that keeps the time of the write for every copy misdates delivered memos.
+    if (modStoreFiles::ShareDropsDates() && !mbToldDatesDropped) {
+        mbToldDatesDropped = true;
+        modCommon::ShowInfoMessage(QStringLiteral(
+            "The network drive of the memo storage directory does not keep the dates of memos copied to it - "
+            "Memos delivered there show the time they were copied rather than the time they were sent"));
+    }
 }
 
 void frmMain::cmdNewMemo_Click() {

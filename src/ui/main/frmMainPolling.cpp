@@ -11,6 +11,7 @@
 #include "startup/Memory.h"
 #include "startup/Settings.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
 #include "startup/clsUserInterface.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
@@ -107,7 +108,21 @@ void frmMain::IdleTrim() {
     modCommon::ChangePointerToDefault();
 }
 
+bool frmMain::StoreReachable() {
+    const QString root = gobjApp ? gobjApp->MemoStorageDirectory() : QString();
+    const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0);
+    // Said once for each time the share goes away; the next check looks again.
+    if (!reachable && !mbToldUnreachable)
+        modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") + root +
+                                   QStringLiteral(" cannot be reached at the moment (the network drive may be "
+                                                  "disconnected) - Kelvanote will look again at the next check"));
+    mbToldUnreachable = !reachable;
+    return reachable;
+}
+
 void frmMain::ReloadAccounts() {
+    if (!StoreReachable())
+        return;
     auto users = std::make_unique<clsUsers>();
     users->GetUsers();
     clsUser* own = users->Item(gsUserID);
@@ -142,6 +157,8 @@ void frmMain::RefreshMemosWithNewNames() {
 }
 
 void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
+    if (!StoreReachable())
+        return;
     clsFolder* newMemos = gobjFolders->Item(kNewMemosFolder);
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
