@@ -89,7 +89,7 @@ clsUser* SignIn(const Options& options) {
     gobjUsers->GetUsers();
     clsUser* user = gobjUsers->Item(options.UserID);
     if (!user) {
-        Say(QStringLiteral("There is no account with the user ID ") + options.UserID);
+        Say(QStringLiteral("There is no account with the user ID ") + modText::ForTerminal(options.UserID));
         return nullptr;
     }
     std::optional<QString> password = ReadPassword(options);
@@ -138,7 +138,7 @@ int Send(const Options& options) {
     for (const QString& userID : options.To) {
         clsUser* recipient = gobjUsers->Item(userID);
         if (!recipient) {
-            Say(QStringLiteral("There is no account with the user ID ") + userID);
+            Say(QStringLiteral("There is no account with the user ID ") + modText::ForTerminal(userID));
             return kRefused;
         }
         // User IDs ignore letter case: one named twice gets one copy.
@@ -179,7 +179,7 @@ int List(const Options& options) {
     SetUpFoldersReadOnly(*user);
     clsFolder* folder = user->UsersFolders().Item(options.Folder);
     if (!folder) {
-        Say(QStringLiteral("There is no folder called '") + options.Folder + '\'');
+        Say(QStringLiteral("There is no folder called '") + modText::ForTerminal(options.Folder) + '\'');
         return kUsage;
     }
     clsMemos& memos = folder->RefreshMemos();

@@ -391,6 +391,9 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
             return false;
         if (const int err = modStoreFiles::RemoveFile(FilePath()); err != 0 && err != ENOENT)
             HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
+        if (sFolderName.isEmpty())
+            modErrorHandling::HandleFailure(1035, Source("LoadDataFromFile"),
+                                            modErrorHandling::IncompleteAccountFileText());
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
 
