@@ -79,19 +79,25 @@ clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const Q
 }
 
 QString clsUsers::ShownName(const clsUser& objUser) const {
-    const QString shown = modText::ShownName(objUser.FullName());
     const quint64 namesRevision = clsUser::FullNamesRevision();
     if (mlLooksRevision != mlRevision || mlLooksNamesRevision != namesRevision) {
-        mLooks.clear();
-        for (int i = 1; i <= mUsers.Count(); ++i)
-            ++mLooks[modText::NameLook(modText::ShownName(mUsers.Item(i)->FullName()))];
+        QHash<QString, int> looks;
+        mShown.clear();
+        for (int i = 1; i <= mUsers.Count(); ++i) {
+            const clsUser* user = mUsers.Item(i);
+            const QString shown = modText::ShownName(user->FullName());
+            ++looks[modText::NameLook(shown)];
+            mShown.insert(user, shown);
+        }
+        // A forged or lookalike name must not pass for another account's: the user ID tells them apart.
+        for (auto it = mShown.begin(); it != mShown.end(); ++it)
+            if (looks.value(modText::NameLook(it.value())) > 1)
+                it.value() += QStringLiteral(" (") + modText::ForTerminal(it.key()->UserID()) + ')';
         mlLooksRevision = mlRevision;
         mlLooksNamesRevision = namesRevision;
     }
-    // A forged or lookalike name must not pass for another account's: the user ID tells them apart.
-    if (mLooks.value(modText::NameLook(shown)) < 2)
-        return shown;
-    return shown + QStringLiteral(" (") + modText::ForTerminal(objUser.UserID()) + ')';
+    const auto it = mShown.constFind(&objUser);
+    return it != mShown.constEnd() ? it.value() : modText::ShownName(objUser.FullName());
 }
 
 namespace modCommon {

@@ -44,8 +44,9 @@ private:
 
     KeyedCollection<clsUser> mUsers;
     quint64 mlRevision = 0;
-    // How many accounts show each look of name, as of the two revisions beside it.
-    mutable QHash<QString, int> mLooks;
+    // What each account of the collection shows, as of the two revisions beside it: a memo list asks
+    // once for every memo.
+    mutable QHash<const clsUser*, QString> mShown;
     mutable quint64 mlLooksRevision = ~quint64(0);
     mutable quint64 mlLooksNamesRevision = 0;
 };
