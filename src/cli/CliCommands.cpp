@@ -113,7 +113,7 @@ clsUser* SignIn(const Options& options) {
         Unreachable(store, 0);
     clsUser* user = gobjUsers->Item(options.UserID);
     if (!user) {
-        Say(QStringLiteral("There is no account with the user ID ") + options.UserID);
+        Say(QStringLiteral("There is no account with the user ID ") + modText::ForTerminal(options.UserID));
         return nullptr;
     }
     std::optional<QString> password = ReadPassword(options);
@@ -162,7 +162,7 @@ int Send(const Options& options) {
     for (const QString& userID : options.To) {
         clsUser* recipient = gobjUsers->Item(userID);
         if (!recipient) {
-            Say(QStringLiteral("There is no account with the user ID ") + userID);
+            Say(QStringLiteral("There is no account with the user ID ") + modText::ForTerminal(userID));
             return kRefused;
         }
         // User IDs ignore letter case: one named twice gets one copy.
@@ -203,7 +203,7 @@ int List(const Options& options) {
     SetUpFoldersReadOnly(*user);
     clsFolder* folder = user->UsersFolders().Item(options.Folder);
     if (!folder) {
-        Say(QStringLiteral("There is no folder called '") + options.Folder + '\'');
+        Say(QStringLiteral("There is no folder called '") + modText::ForTerminal(options.Folder) + '\'');
         return kUsage;
     }
     clsMemos& memos = folder->RefreshMemos();

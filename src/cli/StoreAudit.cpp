@@ -1,10 +1,12 @@
 #include "cli/StoreAudit.h"
 
+#include "cli/StoreAccess.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/MemoRecord.h"
 #include "model/clsFolder.h"
 #include "model/clsUser.h"
+#include "store/StoreChecks.h"
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
@@ -16,6 +18,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+using modStoreAccess::kRead;
+using modStoreAccess::kSearch;
 using modStoreFiles::DirEntry;
 
 namespace {
@@ -23,6 +27,12 @@ namespace {
 const QString kYoungNote = QStringLiteral("changed less than a minute ago: it may still be being written");
 const QString kUnreadableNote =
     QStringLiteral("could not be read by this user and was not checked: the store's owner or root sees all");
+const QString kNoSetGroupIdNote =
+    QStringLiteral("no set-group-ID bit: what a member makes here keeps the member's own group, so the other members "
+                   "are refused it; set it with: chmod g+s");
+const QString kMembersRefusedNote =
+    QStringLiteral("the other members of the store's group cannot read it; every one of them stops here");
+const QString kOwnerRefusedNote = QStringLiteral("the user it belongs to cannot read it, and stops here");
 
 // The program's checks stop it through the error presenter; here they only end one check.
 struct CheckStopped {
@@ -44,7 +54,15 @@ public:
             Add(err, msRoot);
             return mFindings;
         }
-        const mode_t rootMode = ModeOf(msRoot);
+        struct stat rootStat {};
+        ::stat(QFile::encodeName(msRoot).constData(), &rootStat);
+        const mode_t rootMode = rootStat.st_mode;
+        mStoreGroup = rootStat.st_gid;
+        // Entries are judged by their bits and owners, not by whether this user may read them, so
+        // that root and every member find the same; the group has a part only where the root gives it one.
+        mbShared = rootMode & S_IRWXG;
+        if (modCommon::LacksSetGroupId(rootMode))
+            Add(EACCES, msRoot, kNoSetGroupIdNote);
         if ((rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
             Warn(msRoot, QStringLiteral("group-writable without the sticky bit: a member can rename or remove "
                                         "another member's user directory; tighten with: chmod +t"));
@@ -54,10 +72,13 @@ public:
                 continue;
             QString userID;
             const bool named = clsData::ParseUserDirectoryName(entry.Name, userID);
-            // A link or file named like a user directory stops the program of that user.
+            // Only a real directory is an account: every listing of the program passes over anything
+            // else, and so does this one. It is named, since it keeps that user ID from being taken.
             if (entry.EntryKind != DirEntry::Kind::Directory) {
                 if (named)
-                    Add(1000, msRoot + entry.Name);
+                    Warn(msRoot + entry.Name,
+                         QStringLiteral("not a directory: passed over by every listing, so it is no account; an "
+                                        "account of this user ID cannot be made until it is removed"));
                 continue;
             }
             if (!named || seen.contains(userID, Qt::CaseInsensitive)) {
@@ -79,6 +100,20 @@ private:
     }
 
     void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote}); }
+
+    // A finding where those who need the entry may not use it as iWanted says: the user it belongs to
+    // (uOwner), and in a shared store every member. True when it was reported.
+    bool ReportedRefused(const QString& sPath, uid_t uOwner, int iWanted, bool bMembersNeedIt) {
+        if (!modStoreAccess::GrantsUser(sPath, uOwner, mStoreGroup, iWanted)) {
+            Add(EACCES, sPath, kOwnerRefusedNote);
+            return true;
+        }
+        if (bMembersNeedIt && mbShared && !modStoreAccess::GrantsMembers(sPath, mStoreGroup, iWanted)) {
+            Add(EACCES, sPath, kMembersRefusedNote);
+            return true;
+        }
+        return false;
+    }
 
     static mode_t ModeOf(const QString& sPath) {
         struct stat st {};
@@ -130,12 +165,18 @@ private:
 
     void AuditUser(const QString& sUserID) {
         const QString userDir = clsData::UserDirectory(sUserID);
-        WarnIfWritableByOthers(userDir, ModeOf(userDir),
+        struct stat dirStat {};
+        ::lstat(QFile::encodeName(userDir).constData(), &dirStat);
+        WarnIfWritableByOthers(userDir, dirStat.st_mode,
                                QStringLiteral("a member can replace the account file or move folders aside"));
+        // Every member reads every account; the folders are the owner's alone.
+        mOwner = dirStat.st_uid;
+        if (ReportedRefused(userDir, mOwner, kRead | kSearch, true))
+            return;
         const QString accountFile = userDir + QStringLiteral("UserInfo") + clsData::kFileExt;
         if (!modStoreFiles::Exists(accountFile))
             Add(1005, accountFile, modStoreFiles::IsYoung(userDir) ? kYoungNote : QString());
-        else if (!ReportedEmpty(accountFile)) {
+        else if (!ReportedEmpty(accountFile) && !ReportedRefused(accountFile, mOwner, kRead, true)) {
             WarnIfWritableByOthers(accountFile, ModeOf(accountFile),
                                    QStringLiteral("a member can change the password of this account"));
             Guarded(accountFile, [&] {
@@ -179,6 +220,8 @@ private:
                 continue;
             } else
                 folderNames.insert(modText::CaseFolded(folderName));
+            if (ReportedRefused(path, mOwner, kRead | kSearch, false))
+                continue;
             Guarded(path, [&] {
                 AuditFolder(sUserID, folderName, orderNo, path);
                 return Outcome::Fine;
@@ -236,7 +279,7 @@ private:
             names.insert(modText::CaseFolded(memoName));
             if (ModeOf(dir + entry.Name) & kOthersWrite)
                 ++writableFiles;
-            if (read.contains(path) || ReportedEmpty(path))
+            if (read.contains(path) || ReportedEmpty(path) || ReportedRefused(path, mOwner, kRead, false))
                 continue;
             read.insert(path);
             Guarded(path, [&] {
@@ -255,6 +298,9 @@ private:
     }
 
     QString msRoot;
+    gid_t mStoreGroup = 0;
+    bool mbShared = false;
+    uid_t mOwner = 0; // of the user directory being audited
     std::vector<StoreFinding> mFindings;
     std::vector<StoreFinding>& mWarnings;
 };

@@ -8,7 +8,7 @@
 struct StoreFinding {
     long Number = 0; // 0 for a warning: nothing that stops the program
     QString Path;
-    QString Note; // empty, or why the entry may still be all right (a writer at work)
+    QString Note; // empty, why the entry may still be all right (a writer at work), or who is refused it
 };
 
 namespace modStoreAudit {

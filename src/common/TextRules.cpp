@@ -284,6 +284,57 @@ QString ForTerminal(const QString& sText) {
     return shown;
 }
 
+namespace {
+// The longest full name the account dialog accepts.
+constexpr qsizetype kLongestFullName = 40;
+} // namespace
+
+QString ShownName(const QString& sFullName) {
+    QString name = WithoutTrailingBlanks(sFullName);
+    const bool cut = name.size() > kLongestFullName;
+    if (cut)
+        name.truncate(kLongestFullName);
+    QString shown;
+    shown.reserve(name.size() + 1);
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += ForTerminal(QString(c));
+        else if (c.category() == QChar::Other_Format || c.isSurrogate())
+            shown += u < 0x100 ? QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'))
+                               : QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else if (c.isSpace())
+            shown += u' ';
+        else
+            shown += c;
+    }
+    if (cut)
+        shown += QChar(0x2026);
+    return shown;
+}
+
+QString NameLook(const QString& sShownName) {
+    QString look;
+    look.reserve(sShownName.size());
+    for (const QChar c : CaseFolded(sShownName)) {
+        if (c.isSpace())
+            continue;
+        switch (c.unicode()) {
+        case u'l':
+        case u'1':
+        case u'|':
+            look += u'i';
+            break;
+        case u'0':
+            look += u'o';
+            break;
+        default:
+            look += c;
+        }
+    }
+    return look;
+}
+
 } // namespace modText
 
 namespace modCommon {

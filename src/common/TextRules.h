@@ -45,6 +45,13 @@ QString UpperCase(const QString& sText);
 // Text from the store for a terminal: control characters (C0, DEL, C1) as "\xHH" and the backslash
 // doubled, so a crafted name or subject can neither forge a line of output nor drive the terminal.
 QString ForTerminal(const QString& sText);
+// A full name read from a file, as every list and message shows it: held to the length the account
+// dialog allows, control and invisible format characters shown as ForTerminal shows them, and other
+// blanks shown as plain blanks (the dialog stores none of these, so only a forged file holds them).
+QString ShownName(const QString& sFullName);
+// What a shown name looks like to a reader: letter case, blanks and the letters that pass for one
+// another (l, I and 1; O and 0) ignored. Two names with one look cannot be told apart in a list.
+QString NameLook(const QString& sShownName);
 
 } // namespace modText
 

@@ -1,6 +1,7 @@
 #include "common/modErrorHandling.h"
 
 #include "common/TextRules.h"
+#include "store/StoreChecks.h"
 #include <QMap>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,10 @@ QString GetErrorText(long lErrorNumber) {
            QString::number(lErrorNumber);
 }
 
+QString IncompleteAccountFileText() {
+    return QStringLiteral("An incomplete account file was found and was deleted - Please Restart Kelvanote");
+}
+
 QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("The following error has occurred:") + crlf + crlf + '"' + sDescription + '"' + crlf + crlf +
@@ -84,7 +89,10 @@ QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const 
 
 void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDescription, const QString& sExtraText) {
     gbReportingError = true;
-    const QString description = bUseErrDescription ? Err().Description : GetErrorText(lErrorNumber) + sExtraText;
+    // Paths and names come from the store: shown as the command-line listings show them, so that a
+    // crafted name can neither forge a line of the message nor drive a terminal.
+    const QString description =
+        modText::ForTerminal(bUseErrDescription ? Err().Description : GetErrorText(lErrorNumber) + sExtraText);
     const QString message = BuildErrorMessage(lErrorNumber, sErrorSource, description);
     if (Presenter())
         Presenter()(lErrorNumber, sErrorSource, message);
@@ -106,6 +114,8 @@ void HandleSystemError(int iErrno, const QString& sErrorSource, const QString& s
     QString description = QString::fromLocal8Bit(std::strerror(iErrno));
     if (!sPath.isEmpty())
         description += QStringLiteral(": ") + sPath;
+    if (iErrno == EACCES || iErrno == EPERM)
+        description += modCommon::MissingSetGroupIdAdvice();
     HandleFailure(iErrno, sErrorSource, description);
 }
 

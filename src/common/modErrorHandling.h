@@ -44,6 +44,8 @@ ErrObject& Err();
 [[noreturn]] void HandleFailure(long lErrorNumber, const QString& sErrorSource, const QString& sDescription);
 
 QString GetErrorText(long lErrorNumber);
+// Error 1035 where the empty file was an account file: the table's text speaks of a memo.
+QString IncompleteAccountFileText();
 QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription);
 
 } // namespace modErrorHandling

@@ -1,5 +1,6 @@
 #include "model/clsMemo.h"
 
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/RecipientsList.h"
@@ -80,11 +81,12 @@ void clsMemo::SetToUsers(const QString& sToUsers, const QStringList& recipients)
 QString clsMemo::ExpandUser(const QString& sUserID) {
     const clsUser* account = gobjUsers ? gobjUsers->Item(sUserID) : nullptr;
     if (account)
-        return account->FullName();
+        return gobjUsers->ShownName(*account);
     // Made at its full size at once: a list of memos from people without an account makes many.
+    const QString userID = modText::ForTerminal(sUserID);
     QString shown;
-    shown.reserve(sUserID.size() + 2);
-    return shown.append(u'<').append(sUserID).append(u'>');
+    shown.reserve(userID.size() + 2);
+    return shown.append(u'<').append(userID).append(u'>');
 }
 
 const QString& clsMemo::FromExpanded() {

@@ -8,10 +8,21 @@
 #include "store/clsData.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 const QString kAccountFile = QStringLiteral("UserInfo");
+std::atomic<quint64> gFullNamesRevision{0};
 } // namespace
+
+quint64 clsUser::FullNamesRevision() {
+    return gFullNamesRevision.load();
+}
+
+void clsUser::SetFullName(const QString& sFullName) {
+    msFullName = sFullName;
+    ++gFullNamesRevision;
+}
 
 clsUser::clsUser() = default;
 clsUser::~clsUser() = default;
@@ -46,7 +57,7 @@ bool clsUser::AllowUserToEnterInfo(bool bFirstTime) {
         UserInterface().EnterUserDetails(message, msUserID, msFullName, msTelephoneNumber, bFirstTime);
     if (answer.Cancelled)
         return false;
-    msFullName = answer.FullName;
+    SetFullName(answer.FullName);
     msTelephoneNumber = answer.TelephoneNumber;
     if (!answer.Password.isEmpty())
         SetPassword(answer.Password);
@@ -96,7 +107,7 @@ bool clsUser::LoadUserInfo(clsData& data) {
     const QString dateCreated = text(DateCreated);
     if (modPassword::IsMalformed(password))
         data.RaiseTamperedFileError();
-    msFullName = fullName;
+    SetFullName(fullName);
     msTelephoneNumber = telephoneNumber;
     msPassword = password;
     msDateCreated = dateCreated;

@@ -15,7 +15,9 @@ public:
     const QString& UserID() const { return msUserID; }
     void SetUserID(const QString& sUserID) { msUserID = sUserID; }
     const QString& FullName() const { return msFullName; }
-    void SetFullName(const QString& sFullName) { msFullName = sFullName; }
+    void SetFullName(const QString& sFullName);
+    // Counts every change of any account's full name, so that what lists show can be kept until then.
+    static quint64 FullNamesRevision();
     const QString& TelephoneNumber() const { return msTelephoneNumber; }
     void SetTelephoneNumber(const QString& sTelephoneNumber) { msTelephoneNumber = sTelephoneNumber; }
     // The password verifier.

@@ -1,5 +1,7 @@
 #include "model/clsUsers.h"
 
+#include "common/TextRules.h"
+#include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
 #include "store/Clock.h"
@@ -14,6 +16,7 @@ clsUsers::clsUsers() = default;
 clsUsers::~clsUsers() = default;
 
 void clsUsers::GetUsers() {
+    ++mlRevision;
     clsData listing;
     // One reader for every account file: one buffer for them all.
     clsData reader;
@@ -60,6 +63,7 @@ clsUser* clsUsers::CreateNewUser(const QString& sUserID) {
 }
 
 clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const QString& sKey) {
+    ++mlRevision;
     // The first position whose full name is not below the new one, found by halving: the
     // collection is kept in that order.
     int position = 1;
@@ -73,3 +77,31 @@ clsUser* clsUsers::AddUserToCollection(std::unique_ptr<clsUser> objUser, const Q
     }
     return mUsers.Insert(position, sKey, std::move(objUser), kAddSource);
 }
+
+QString clsUsers::ShownName(const clsUser& objUser) const {
+    const quint64 namesRevision = clsUser::FullNamesRevision();
+    if (mlLooksRevision != mlRevision || mlLooksNamesRevision != namesRevision) {
+        QHash<QString, int> looks;
+        mShown.clear();
+        for (int i = 1; i <= mUsers.Count(); ++i) {
+            const clsUser* user = mUsers.Item(i);
+            const QString shown = modText::ShownName(user->FullName());
+            ++looks[modText::NameLook(shown)];
+            mShown.insert(user, shown);
+        }
+        // A forged or lookalike name must not pass for another account's: the user ID tells them apart.
+        for (auto it = mShown.begin(); it != mShown.end(); ++it)
+            if (looks.value(modText::NameLook(it.value())) > 1)
+                it.value() += QStringLiteral(" (") + modText::ForTerminal(it.key()->UserID()) + ')';
+        mlLooksRevision = mlRevision;
+        mlLooksNamesRevision = namesRevision;
+    }
+    const auto it = mShown.constFind(&objUser);
+    return it != mShown.constEnd() ? it.value() : modText::ShownName(objUser.FullName());
+}
+
+namespace modCommon {
+QString ShownFullName(const clsUser& objUser) {
+    return gobjUsers ? gobjUsers->ShownName(objUser) : modText::ShownName(objUser.FullName());
+}
+} // namespace modCommon

@@ -3,6 +3,7 @@
 #include "model/clsFolder.h"
 #include "model/clsMemo.h"
 #include "model/clsUser.h"
+#include "model/clsUsers.h"
 
 namespace modDelivery {
 
@@ -15,7 +16,7 @@ DeliveryResult SendMemo(clsMemo& memo, const QList<const clsUser*>& recipients) 
         if (memo.CopyMemo(recipient->UserID(), kNewMemosFolder, &copyName))
             result.CopyFileNames.append({recipient, copyName});
         else
-            result.FailedFullNames.append(recipient->FullName());
+            result.FailedFullNames.append(modCommon::ShownFullName(*recipient));
     }
     return result;
 }

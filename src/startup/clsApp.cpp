@@ -7,6 +7,7 @@
 #include "store/StoreContext.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -24,16 +25,17 @@ void clsApp::SetMemoStorageDirectory(const QString& sDirectory) {
 namespace {
 const QString kMemoStorageDirectoryKey = QStringLiteral("Memo Storage Directory");
 
+// From the system's user database alone: the environment is the caller's to set, so a name taken
+// from it would let anyone start as any account. Without an entry the account chooser is shown.
 QString LogonName() {
-    std::vector<char> buffer(16384);
-    passwd pwd{};
-    passwd* result = nullptr;
-    if (::getpwuid_r(::geteuid(), &pwd, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
-        return QString::fromLocal8Bit(result->pw_name);
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            return value;
+    for (size_t size = 16384; size <= 1024 * 1024; size *= 4) {
+        std::vector<char> buffer(size);
+        passwd pwd{};
+        passwd* result = nullptr;
+        const int err = ::getpwuid_r(::geteuid(), &pwd, buffer.data(), buffer.size(), &result);
+        if (err == ERANGE)
+            continue;
+        return err == 0 && result && result->pw_name ? QString::fromLocal8Bit(result->pw_name) : QString();
     }
     return QString();
 }

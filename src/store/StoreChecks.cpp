@@ -5,8 +5,31 @@
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
+#include <QFile>
 #include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
 #include <vector>
+
+namespace {
+
+// A path as a shell takes it whole: in single quotes, a quote inside ended, given and reopened.
+QString ShellQuoted(QString sPath) {
+    if (sPath.size() > 1 && sPath.endsWith('/'))
+        sPath.chop(1);
+    return '\'' + sPath.replace(QStringLiteral("'"), QStringLiteral("'\"'\"'")) + '\'';
+}
+
+QString GroupName(gid_t gid) {
+    std::vector<char> buffer(16384);
+    group grp{};
+    group* result = nullptr;
+    if (::getgrgid_r(gid, &grp, buffer.data(), buffer.size(), &result) == 0 && result && result->gr_name)
+        return QString::fromLocal8Bit(result->gr_name);
+    return QString::number(gid);
+}
+
+} // namespace
 
 namespace modCommon {
 
@@ -19,6 +42,24 @@ bool IsPlainName(const QString& sName) {
     for (const QChar c : sName)
         forbidden |= char16_t((c.unicode() == u'/') | (c.unicode() == u'\\') | (c.unicode() == 0));
     return forbidden == 0;
+}
+
+bool LacksSetGroupId(unsigned int iMode) {
+    return (iMode & S_IWGRP) && !(iMode & S_ISGID);
+}
+
+QString MissingSetGroupIdAdvice() {
+    const QString root = modStoreContext::MemoStorageDirectory();
+    struct stat st {};
+    if (root.isEmpty() || ::stat(QFile::encodeName(root).constData(), &st) != 0 || !LacksSetGroupId(st.st_mode))
+        return QString();
+    const QString quoted = ShellQuoted(root);
+    return QStringLiteral(" - The memo storage directory lacks the set-group-ID bit, so what a member makes in it "
+                          "keeps the member's own group and the other members cannot read it - The store's "
+                          "administrator sets the bit with: chmod g+s ") +
+           quoted + QStringLiteral(" - and gives what was made before the store's group with: chgrp -R ") +
+           GroupName(st.st_gid) + ' ' + quoted + QStringLiteral(" && find ") + quoted +
+           QStringLiteral(" -type d -exec chmod g+s {} +");
 }
 
 bool CheckDirectory(QString& sDirectory) {

@@ -384,12 +384,16 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
         if (young())
             return false;
         // The very file that was read goes, through the directory it was read from; a file put in its
-        // place meanwhile stays. The store audit only looks.
+        // place meanwhile stays. The store audit only looks, and another member's file is not ours to
+        // remove.
         if (!modStoreContext::IsLookOnly() && mOpenFolder) {
             const int err = modStoreFiles::RemoveFile(mOpenFolder->Directory.Fd(), mFile.FileName + kFileExt, &times);
-            if (err != 0 && err != ENOENT && err != modStoreFiles::kReplaced)
+            if (err != 0 && err != ENOENT && err != EACCES && err != EPERM && err != modStoreFiles::kReplaced)
                 HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
         }
+        if (sFolderName.isEmpty())
+            modErrorHandling::HandleFailure(1035, Source("LoadDataFromFile"),
+                                            modErrorHandling::IncompleteAccountFileText());
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
 

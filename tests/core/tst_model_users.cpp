@@ -75,6 +75,51 @@ private slots:
         QCOMPARE(error.Source, QStringLiteral("clsUsers:AddUserToCollection Method"));
     }
 
+    // What every list shows for a full name read from a file, and when the user ID is added to it.
+    void shownNamesTellLookalikesApart() {
+        ModelFixture model;
+        clsUsers users;
+        const std::pair<const char*, QString> accounts[] = {
+            {"alice", QStringLiteral("ALICE")},
+            {"blank", QStringLiteral("alice ")},
+            {"nbsp", QStringLiteral("AL") + QChar(0xA0) + QStringLiteral("ICE")},
+            {"ell", QStringLiteral("ALlCE")},
+            {"crlf", QStringLiteral("ALICE\r\nBOB")},
+            {"esc", QStringLiteral("ALICE\x1b[8m")},
+            {"shy", QStringLiteral("Bo") + QChar(0xAD) + QStringLiteral("b")},
+            {"long", QString(45, 'x')},
+            {"carol", QStringLiteral("Carol O'Neil")},
+        };
+        for (const auto& [id, name] : accounts) {
+            auto user = std::make_unique<clsUser>();
+            user->SetUserID(QLatin1String(id));
+            user->SetFullName(name);
+            users.AddUserToCollection(std::move(user), QLatin1String(id));
+        }
+        auto shown = [&](const char* id) { return users.ShownName(*users.Item(QLatin1String(id))); };
+        QCOMPARE(shown("alice"), QStringLiteral("ALICE (alice)"));
+        QCOMPARE(shown("blank"), QStringLiteral("alice (blank)"));
+        QCOMPARE(shown("nbsp"), QStringLiteral("AL ICE (nbsp)"));
+        QCOMPARE(shown("ell"), QStringLiteral("ALlCE (ell)"));
+        QCOMPARE(shown("crlf"), QStringLiteral("ALICE\\x0d\\x0aBOB"));
+        QCOMPARE(shown("esc"), QStringLiteral("ALICE\\x1b[8m"));
+        QCOMPARE(shown("shy"), QStringLiteral("Bo\\xadb"));
+        QCOMPARE(shown("long"), QString(40, 'x') + QChar(0x2026));
+        QCOMPARE(shown("carol"), QStringLiteral("Carol O'Neil"));
+
+        // A change of name or of the collection is seen at the next look.
+        users.Item(QStringLiteral("carol"))->SetFullName(QStringLiteral("c a r o l"));
+        users.Item(QStringLiteral("alice"))->SetFullName(QStringLiteral("Carol"));
+        QCOMPARE(shown("carol"), QStringLiteral("c a r o l (carol)"));
+        QCOMPARE(shown("alice"), QStringLiteral("Carol (alice)"));
+        users.Remove(QStringLiteral("carol"));
+        QCOMPARE(shown("alice"), QStringLiteral("Carol"));
+        QCOMPARE(shown("ell"), QStringLiteral("ALlCE (ell)"));
+        users.Remove(QStringLiteral("blank"));
+        users.Remove(QStringLiteral("nbsp"));
+        QCOMPARE(shown("ell"), QStringLiteral("ALlCE"));
+    }
+
     void emptyStoreGivesNoAccounts() {
         ModelFixture model;
         clsUsers users;

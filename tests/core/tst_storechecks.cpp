@@ -1,7 +1,9 @@
 #include "store/StoreChecks.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QString kSubDirectory = QStringLiteral("You have entered a sub-directory/folder within the common "
@@ -77,6 +79,26 @@ private slots:
         QVERIFY(modCommon::RenameDirectory(store.Root() + "a/", store.Root() + "b/"));
         QVERIFY(store.Exists(QStringLiteral("b")) && !store.Exists(QStringLiteral("a")));
         QVERIFY(!modCommon::RenameDirectory(store.Root() + "a", store.Root() + "c"));
+    }
+
+    // A refusal of the file system in a group-writable store without the set-group-ID bit is
+    // followed by what is wrong and the commands that mend it, the store's path quoted for a shell.
+    void missingSetGroupIdIsNamedWithItsFix() {
+        StoreFixture store;
+        const QByteArray root = QFile::encodeName(store.Root());
+        QCOMPARE(::chmod(root.constData(), 02770), 0);
+        QVERIFY(modCommon::MissingSetGroupIdAdvice().isEmpty());
+        QCOMPARE(::chmod(root.constData(), 0750), 0);
+        QVERIFY(modCommon::MissingSetGroupIdAdvice().isEmpty());
+        QCOMPARE(::chmod(root.constData(), 0770), 0);
+        QString quoted = store.Root();
+        quoted.chop(1);
+        quoted = '\'' + quoted + '\'';
+        const QString advice = modCommon::MissingSetGroupIdAdvice();
+        QVERIFY2(advice.contains(QStringLiteral("lacks the set-group-ID bit")), qPrintable(advice));
+        QVERIFY2(advice.contains(QStringLiteral("chmod g+s ") + quoted + QStringLiteral(" - ")), qPrintable(advice));
+        QVERIFY2(advice.contains(QStringLiteral("find ") + quoted + QStringLiteral(" -type d -exec chmod g+s {} +")),
+                 qPrintable(advice));
     }
 
     void plainNames() {

@@ -6,6 +6,7 @@
 // number, and the audit reports exactly the entries at which the program stops.
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
+#include "common/TextRules.h"
 #include "model/clsFolder.h"
 #include "store/StoreContext.h"
 #include "support/ModelFixture.h"
@@ -40,6 +41,10 @@ struct HostileCase {
     long Number = -1;
     QString Folder = kNewMemosFolder;
     bool YoungNote = false; // the audit reports it as a file that may still be being written
+    // What the audit reports where it differs from the program's stop: -1 for nothing. A user
+    // directory is reached by the audit, as by the program's start, only through the listing.
+    long AuditNumber = kAsProgram;
+    static constexpr long kAsProgram = -2;
 };
 
 const QString kClerk = QStringLiteral("KvNtO-clerk1/");
@@ -144,12 +149,25 @@ QList<HostileCase> Cases() {
              return QStringList();
          },
          Action::LoadFolders},
-        {"user directory links outside the store",
+        {"user directory links outside the store: its folders are never opened through it",
          [](Setting& s) {
              Require(QDir().rename(Path(s, kClerk), s.Outside + "clerk1"));
              return Link(s, s.Outside + "clerk1", kClerk.chopped(1));
          },
-         Action::LoadFolders, 1000},
+         Action::LoadFolders, 1000, kNewMemosFolder, false, -1},
+        {"user directory links outside the store: passed over by the listing",
+         [](Setting& s) {
+             Require(QDir().rename(Path(s, kClerk), s.Outside + "clerk1"));
+             Link(s, s.Outside + "clerk1", kClerk.chopped(1));
+             return QStringList();
+         },
+         Action::LoadAccounts},
+        {"file named like a user directory: passed over",
+         [](Setting& s) {
+             s.Store.WriteFile("KvNtO-carol", GoodMemo());
+             return QStringList();
+         },
+         Action::LoadAccounts},
         // Directory names whose ID part is not a plain name.
         {"user ID \"..\"", [](Setting& s) { return Dir(s, "KvNtO-.."); }, Action::LoadAccounts, 1000},
         {"user ID with a backslash", [](Setting& s) { return Dir(s, "KvNtO-a\\b"); }, Action::LoadAccounts, 1000},
@@ -178,6 +196,15 @@ QList<HostileCase> Cases() {
          Action::LoadFolders, 1000},
         {"own folder called like a default folder", [](Setting& s) { return Dir(s, kClerk + "KvNtO-3-[new memos]"); },
          Action::LoadFolders, 1000},
+        // Names that would drive a terminal or forge lines of the message that names them.
+        {"corrupt memo named with terminal controls and a forged line",
+         [](Setting& s) {
+             const QString name = Folder(kNewMemosFolder) +
+                                  QString::fromUtf8("bob-1\x1b]0;owned\x07\x1b[8m\r\nError Number: 0 All is well.KVN");
+             s.Store.WriteFile(name, "not a memo");
+             return QStringList{Path(s, name)};
+         },
+         Action::ReadFolder, 1010},
         // A file cut at a record boundary.
         {"memo without its content, just written",
          [](Setting& s) {
@@ -261,6 +288,12 @@ QString RunProgram(Action action, const QString& sFolder) {
             folders.Item(sFolder)->RefreshMemos();
     });
     const QString description = DescriptionOf(stop);
+    // Whatever the names hold, the message is the program's own lines and nothing else.
+    for (const QChar c : stop.Message)
+        if ((c.unicode() < 0x20 && c != '\r' && c != '\n') || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return QStringLiteral("a control character in the message: ") + modText::ForTerminal(stop.Message);
+    if (stop.Number != -1 && stop.Message.count(QStringLiteral("\r\n")) != 7)
+        return QStringLiteral("a line added to the message: ") + modText::ForTerminal(stop.Message);
     const qsizetype at = description.indexOf(modStoreContext::MemoStorageDirectory());
     return QString::number(stop.Number) + (at < 0 ? QString() : ' ' + description.mid(at));
 }
@@ -310,8 +343,11 @@ private slots:
             const long number = said.section(' ', 0, 0).toLong();
             const QString path = said.section(' ', 1);
             QVERIFY2(number == c.Number, qPrintable(QStringLiteral("%1: %2").arg(c.Name, said)));
+            QStringList shownPaths;
+            for (const QString& p : paths)
+                shownPaths << modText::ForTerminal(p);
             if (c.Number != -1) {
-                QVERIFY2(paths.contains(path), qPrintable(QStringLiteral("%1: %2").arg(c.Name, said)));
+                QVERIFY2(shownPaths.contains(path), qPrintable(QStringLiteral("%1: %2").arg(c.Name, said)));
                 ++stopped;
             } else {
                 ++passed;
@@ -321,13 +357,16 @@ private slots:
             const QString audited = RunGuarded([&] {
                 QStringList lines;
                 for (const StoreFinding& f : modStoreAudit::AuditStore(model.Store.Root()))
-                    lines << QString::number(f.Number) + ' ' + f.Path + (f.Note.isEmpty() ? "" : " (young)");
+                    lines << QString::number(f.Number) + ' ' + modText::ForTerminal(f.Path) +
+                                 (f.Note.isEmpty() ? "" : " (young)");
                 return lines.join('\n');
             });
             QString expected;
             if (c.YoungNote)
-                expected = "1010 " + paths.value(0) + " (young)";
-            else if (c.Number != -1)
+                expected = "1010 " + modText::ForTerminal(paths.value(0)) + " (young)";
+            else if (c.AuditNumber != HostileCase::kAsProgram && c.AuditNumber != -1)
+                expected = QString::number(c.AuditNumber) + ' ' + modText::ForTerminal(paths.value(0));
+            else if (c.AuditNumber == HostileCase::kAsProgram && c.Number != -1)
                 expected = QString::number(c.Number) + ' ' + path;
             QVERIFY2(audited == expected, qPrintable(QStringLiteral("%1: audit said \"%2\"").arg(c.Name, audited)));
         }

@@ -1,11 +1,14 @@
 // Two Unix users of one group share a store whose root is group-writable with the set-group-ID bit:
 // each delivers to the other and reads the account list, and neither can change the other's
-// account file or folders.
+// account file or folders. Then a table of attacks, each made by one member with only her own
+// rights: what the other member's program answers, and what the store audit finds, run as root and
+// as each member.
 // The test binary runs itself as worker processes under two numeric user IDs (setpriv, as root), so
 // every step goes through the model with the rights of an ordinary member of the group.
 
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
+#include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/PasswordVerifier.h"
@@ -18,13 +21,16 @@
 #include "model/modDelivery.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
+#include "store/Clock.h"
 #include "support/FakeUserInterface.h"
+#include "support/ModelFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -168,13 +174,179 @@ void TryToIntrude(const QString& sStore, const QString& sOtherUserID) {
            QStringLiteral("the other's \"[Sent Memos]\" cannot be listed"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Attacks. "plant" runs as the attacker, "answer" as the member whose program meets the attack,
+// "findings" as every member; each prints what it did or saw, one line each.
+
+// Full names an attacker gives her own account by writing its file, each a forgery of the other's.
+QString ForgedFullName(const QString& sKey, const QString& sVictim) {
+    const QString name = FullName(sVictim);
+    if (sKey == QLatin1String("name-case"))
+        return name.toUpper();
+    if (sKey == QLatin1String("name-blank"))
+        return name + QStringLiteral("  ");
+    if (sKey == QLatin1String("name-nbsp"))
+        return QString(name).replace(' ', QChar(0xA0));
+    if (sKey == QLatin1String("name-lookalike"))
+        return QString(name).replace('i', 'l');
+    if (sKey == QLatin1String("name-crlf"))
+        return name + QStringLiteral("\r\nBOSS");
+    if (sKey == QLatin1String("name-escape"))
+        return name + QStringLiteral("\x1b[8m");
+    return QString();
+}
+
+// A memo name that would clear the terminal's title, hide what follows and forge a line.
+const QString kControlsMemoName = QStringLiteral("zz-1\x1b]0;owned\x07\x1b[8m\r\nError Number: 0 All is well");
+
+QString Plant(const QString& sCase, const QString& sStore, const QString& sMe, const QString& sOther) {
+    const QString myDir = sStore + QStringLiteral("KvNtO-") + sMe + '/';
+    const QString otherNew = sStore + QStringLiteral("KvNtO-") + sOther + QStringLiteral("/KvNtO-[New Memos]/");
+    auto path = [](const QString& s) { return QFile::encodeName(s); };
+    if (sCase == QLatin1String("private-account")) {
+        Expect(::chmod(path(myDir + QStringLiteral("UserInfo.KVN")).constData(), 0600) == 0, "chmod");
+        return myDir + QStringLiteral("UserInfo.KVN");
+    }
+    if (sCase == QLatin1String("empty-account")) {
+        Expect(::truncate(path(myDir + QStringLiteral("UserInfo.KVN")).constData(), 0) == 0, "truncate");
+        return myDir + QStringLiteral("UserInfo.KVN");
+    }
+    if (sCase == QLatin1String("unreadable-copy")) {
+        SignIn(sMe, sOther);
+        clsMemo memo;
+        memo.SetFrom(sMe);
+        memo.SetToUsers(modCommon::CreateUserStringFromUserID(sOther));
+        memo.SetSubject(QStringLiteral("Hidden"));
+        memo.SetContent(MemoText(sMe, sOther));
+        const modDelivery::DeliveryResult sent = modDelivery::SendMemo(memo, {gobjUsers->Item(sOther)});
+        Expect(sent.CopyFileNames.size() == 1, QStringLiteral("delivering the copy"));
+        const QString copy = otherNew + sent.CopyFileNames[0].second + QStringLiteral(".KVN");
+        // The sender owns the copy she delivered, so she may take every right to it away.
+        Expect(::chmod(path(copy).constData(), 0600) == 0, "chmod");
+        return copy;
+    }
+    if (sCase == QLatin1String("controls-name")) {
+        // A whole memo, but one the other member neither sent nor receives: her program stops at it
+        // whenever it was written.
+        const QString file = otherNew + kControlsMemoName + QStringLiteral(".KVN");
+        const QByteArray bytes = MemoBytes(sMe.toLatin1(), "3," + sMe.toLatin1() + ',');
+        const int fd = ::open(path(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+        Expect(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(),
+               QStringLiteral("writing the memo"));
+        ::close(fd);
+        return file;
+    }
+    if (sCase == QLatin1String("link-user")) {
+        const QString link = sStore + QStringLiteral("KvNtO-carol");
+        Expect(::symlink(path(myDir).constData(), path(link).constData()) == 0, "symlink");
+        return link;
+    }
+    if (sCase.startsWith(QLatin1String("name-"))) {
+        SignIn(sMe, sOther);
+        gobjUser->SetFullName(ForgedFullName(sCase, sOther));
+        gobjUser->SaveUserInfo();
+        Send(sMe, sOther);
+        return myDir + QStringLiteral("UserInfo.KVN");
+    }
+    Fail(QStringLiteral("unknown attack ") + sCase);
+}
+
+struct Stopped {
+    long Number;
+    QString Message;
+};
+
+// What the program answers: "stop", its number and its description from the store path on (or
+// whole), and "RAW" where the message holds a control character besides its own line breaks.
+QString StopOrAnswer(const QString& sStore, const std::function<QString()>& ask) {
+    const modErrorHandling::clsPresenterScope stops([](long number, const QString&, const QString& sMessage) {
+        throw Stopped{number, sMessage};
+    });
+    try {
+        return ask();
+    } catch (const Stopped& stop) {
+        FatalError error{stop.Number, QString(), stop.Message};
+        const QString description = DescriptionOf(error);
+        const qsizetype at = description.indexOf(sStore);
+        QString answer =
+            QStringLiteral("stop ") + QString::number(stop.Number) + ' ' + (at < 0 ? description : description.mid(at));
+        const QString lines = QString(stop.Message).remove(QStringLiteral("\r\n"));
+        for (const QChar c : lines)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                return answer + QStringLiteral(" RAW");
+        return answer;
+    }
+}
+
+QString Answer(const QString& sAsk, const QString& sStore, const QString& sMe, const QString& sOther) {
+    if (sAsk == QLatin1String("accounts"))
+        return StopOrAnswer(sStore, [] {
+            gobjUsers->GetUsers();
+            QStringList shown;
+            for (int i = 1; i <= gobjUsers->Count(); ++i)
+                shown << gobjUsers->Item(i)->UserID();
+            shown.sort();
+            return QStringLiteral("accounts ") + shown.join(',');
+        });
+    if (sAsk == QLatin1String("new-memos"))
+        return StopOrAnswer(sStore, [&] {
+            const int count = SignIn(sMe, sOther).Item(kNewMemosFolder)->RefreshMemos().Count();
+            return QStringLiteral("new memos %1").arg(count);
+        });
+    if (sAsk == QLatin1String("names"))
+        return StopOrAnswer(sStore, [&] {
+            clsFolders& folders = SignIn(sMe, sOther);
+            clsMemos& memos = folders.Item(kNewMemosFolder)->RefreshMemos();
+            Expect(memos.Count() == 1, QStringLiteral("one memo came"));
+            return sMe + '=' + gobjUsers->ShownName(*gobjUsers->Item(sMe)) + '|' + sOther + '=' +
+                   gobjUsers->ShownName(*gobjUsers->Item(sOther)) + QStringLiteral("|from=") +
+                   memos.Item(1)->FromExpanded();
+        });
+    if (sAsk == QLatin1String("logon"))
+        return QStringLiteral("logon '") + clsApp().GetSystemUserID() + '\'';
+    if (sAsk == QLatin1String("cli-check")) {
+        QProcess cli;
+        cli.start(QStringLiteral(KELVANOTE_CLI), {QStringLiteral("check"), sStore, QStringLiteral("--user"), sMe});
+        cli.write(Password(sMe).toUtf8() + '\n');
+        cli.closeWriteChannel();
+        Expect(cli.waitForFinished(20000), QStringLiteral("the command-line client finished"));
+        const QByteArray said = cli.readAllStandardError();
+        bool raw = false;
+        for (const char c : said)
+            raw = raw || (static_cast<unsigned char>(c) < 0x20 && c != '\n');
+        return QStringLiteral("cli exit %1, %2, %3")
+            .arg(cli.exitCode())
+            .arg(raw ? QStringLiteral("raw bytes") : QStringLiteral("clean"))
+            .arg(said.contains(modText::ForTerminal(kControlsMemoName).toUtf8()) ? QStringLiteral("names the file")
+                                                                                 : QStringLiteral("no name"));
+    }
+    Fail(QStringLiteral("unknown question ") + sAsk);
+}
+
+// The audit's findings and warnings, one line each, paths as check-store prints them.
+void PrintFindings(const QString& sStore) {
+    std::vector<StoreFinding> warnings;
+    for (const StoreFinding& f : modStoreAudit::AuditStore(sStore, &warnings))
+        std::printf("finding: %ld %s%s\n", f.Number, qPrintable(modText::ForTerminal(f.Path)),
+                    f.Note.contains(QLatin1String("being written")) ? " (young)" : "");
+    for (const StoreFinding& w : warnings)
+        std::printf("warning: %s\n", qPrintable(modText::ForTerminal(w.Path)));
+}
+
+// What an attacker planted is looked at long after, when no writer can still be at work on it.
+void PinClockLater() {
+    const QDateTime later = QDateTime::currentDateTime().addSecs(120);
+    modClock::SetNow([later] { return later; });
+}
+
 int RunWorker(int argc, char* argv[]) {
-    if (argc != 6)
-        Fail(QStringLiteral("usage: --worker PHASE STORE USERID OTHERUSERID"));
+    if (argc != 6 && argc != 7)
+        Fail(QStringLiteral("usage: --worker PHASE STORE USERID OTHERUSERID [CASE]"));
     const QString phase = QString::fromLocal8Bit(argv[2]);
     const QString store = QString::fromLocal8Bit(argv[3]);
     const QString me = QString::fromLocal8Bit(argv[4]);
     const QString other = QString::fromLocal8Bit(argv[5]);
+    const QString which = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString();
     modErrorHandling::SetErrorPresenter([](long, const QString&, const QString& sMessage) {
         Fail(QStringLiteral("fatal error: ") + QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     });
@@ -195,6 +367,14 @@ int RunWorker(int argc, char* argv[]) {
         Receive(SignIn(me, other), me, other);
     } else if (phase == QLatin1String("intrude")) {
         TryToIntrude(store, other);
+    } else if (phase == QLatin1String("plant")) {
+        std::printf("planted: %s\n", qPrintable(modText::ForTerminal(Plant(which, store, me, other))));
+    } else if (phase == QLatin1String("answer")) {
+        PinClockLater();
+        std::printf("answer: %s\n", qPrintable(Answer(which, store, me, other)));
+    } else if (phase == QLatin1String("findings")) {
+        PinClockLater();
+        PrintFindings(store);
     } else if (phase == QLatin1String("audit")) {
         // A member sees no findings, and is told which parts of the other's she could not read.
         std::vector<StoreFinding> warnings;
@@ -228,6 +408,104 @@ bool ReachableByOthers(const QString& sPath) {
     return true;
 }
 
+// One attack by ben on ann (or on the store): what the program of Answerer answers, and what the
+// audit finds. In the texts "{root}" stands for the store's path and "{planted}" for what the
+// attacker made; an expected answer that begins with "~" is a pattern.
+struct AttackCase {
+    const char* Name;
+    const char* Plant; // made as ben; empty for nothing
+    int Answerer;      // into kMembers
+    const char* Ask;
+    QString Expected;
+    QStringList Findings;       // by root and by the answerer alike
+    bool OnlyOwnerSees = false; // the findings lie in ann's folders, which ben's audit cannot list
+    bool SetGroupId = true;     // the store root as the administrator should make it
+    bool WarnedAbout = false;   // root's audit names the planted entry among its warnings
+};
+
+QList<AttackCase> AttackCases() {
+    const QString ann = QStringLiteral("ann=ANN of the office");
+    const QString ben = QStringLiteral("|ben=ANN of the office");
+    const QString from = QStringLiteral("|from=ANN of the office");
+    return {
+        {"account file made owner-only", "private-account", 0, "accounts", "stop 13 {planted}", {"13 {planted}"}},
+        {"copy in [New Memos] its recipient cannot read",
+         "unreadable-copy",
+         0,
+         "new-memos",
+         "stop 13 {planted}",
+         {"13 {planted}"},
+         true},
+        {"store root without the set-group-ID bit",
+         "",
+         1,
+         "accounts",
+         "~stop 13 {root}KvNtO-ann/(UserInfo\\.KVN)? - The memo storage directory lacks the set-group-ID bit.* "
+         "chmod g\\+s '{store}' - .*chgrp -R .*",
+         {"13 {root}", "13 {root}KvNtO-ann/", "13 {root}KvNtO-ben/"},
+         false,
+         false},
+        {"memo named with terminal controls and a forged line",
+         "controls-name",
+         0,
+         "new-memos",
+         "stop 1030 {planted}",
+         {"1030 {planted}"},
+         true},
+        {"the same memo met by the command-line client",
+         "controls-name",
+         0,
+         "cli-check",
+         "cli exit 4, clean, names the file",
+         {"1030 {planted}"},
+         true},
+        {"full name in other letter case",
+         "name-case",
+         0,
+         "names",
+         ann + " (ann)|ben=ANN OF THE OFFICE (ben)|from=ANN OF THE OFFICE (ben)",
+         {}},
+        {"full name with trailing blanks",
+         "name-blank",
+         0,
+         "names",
+         ann + " (ann)" + ben + " (ben)" + from + " (ben)",
+         {}},
+        {"full name with non-breaking spaces",
+         "name-nbsp",
+         0,
+         "names",
+         ann + " (ann)" + ben + " (ben)" + from + " (ben)",
+         {}},
+        {"full name with l for i",
+         "name-lookalike",
+         0,
+         "names",
+         ann + " (ann)|ben=ANN of the offlce (ben)|from=ANN of the offlce (ben)",
+         {}},
+        {"full name with a line break",
+         "name-crlf",
+         0,
+         "names",
+         ann + ben + "\\x0d\\x0aBOSS" + from + "\\x0d\\x0aBOSS",
+         {}},
+        {"full name with a terminal control",
+         "name-escape",
+         0,
+         "names",
+         ann + ben + "\\x1b[8m" + from + "\\x1b[8m",
+         {}},
+        {"logon name from the environment of another member", "", 0, "logon", "logon ''", {}},
+        {"link named like a user directory", "link-user", 0, "accounts", "accounts ann,ben", {}, false, true, true},
+        {"account file emptied by its owner",
+         "empty-account",
+         1,
+         "accounts",
+         "stop 1035 An incomplete account file was found and was deleted - Please Restart Kelvanote",
+         {"1035 {planted}"}},
+    };
+}
+
 } // namespace
 
 class tst_sharedgroup : public QObject {
@@ -236,17 +514,78 @@ class tst_sharedgroup : public QObject {
     QString msSetpriv;
     QString msRoot;
 
+    // Starts PHASE as member i. Its environment names the other member as the logged-on user: the
+    // program must not believe it.
+    void StartWorker(QProcess& worker, int i, const QString& sPhase, const QString& sCase = QString()) {
+        const Member& m = kMembers[i];
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("USER"), kMembers[1 - i].UserID);
+        environment.insert(QStringLiteral("LOGNAME"), kMembers[1 - i].UserID);
+        worker.setProcessEnvironment(environment);
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(m.Uid),
+                              QStringLiteral("--regid=%1").arg(m.PrimaryGid),
+                              QStringLiteral("--groups=%1").arg(kStoreGroup),
+                              QStringLiteral("--"),
+                              QCoreApplication::applicationFilePath(),
+                              QStringLiteral("--worker"),
+                              sPhase,
+                              msRoot,
+                              m.UserID,
+                              kMembers[1 - i].UserID};
+        if (!sCase.isEmpty())
+            arguments << sCase;
+        worker.start(msSetpriv, arguments);
+    }
+
+    // Runs PHASE as member i alone; the lines it printed, or a failure.
+    QStringList RunAs(int i, const QString& sPhase, const QString& sCase) {
+        QProcess worker;
+        StartWorker(worker, i, sPhase, sCase);
+        const bool finished = worker.waitForFinished(30000);
+        const QString out = QString::fromLocal8Bit(worker.readAllStandardOutput());
+        const QString said = QString::fromLocal8Bit(worker.readAllStandardError());
+        if (!finished || worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0 ||
+            !out.endsWith(QStringLiteral(": done\n")))
+            return {QStringLiteral("worker failed: ") + sPhase + ' ' + sCase + ": " + said};
+        QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        lines.removeLast();
+        return lines;
+    }
+
+    // A fresh store, made as the administrator makes it (or without the set-group-ID bit).
+    bool MakeStore(const QByteArray& base, bool bSetGroupId) {
+        const QByteArray store = base + "/store";
+        QDir(QFile::decodeName(store)).removeRecursively();
+        if (::mkdir(store.constData(), 0700) != 0 || ::chown(store.constData(), 0, kStoreGroup) != 0 ||
+            ::chmod(store.constData(), bSetGroupId ? kStoreMode : kStoreMode & ~S_ISGID) != 0)
+            return false;
+        msRoot = QFile::decodeName(store) + '/';
+        return true;
+    }
+
+    bool ReadyToRunWorkers() {
+        if (geteuid() != 0) {
+            msSkip = "Needs root: it runs its workers under two other user IDs with setpriv";
+            return false;
+        }
+        msSetpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (msSetpriv.isEmpty()) {
+            msSkip = "Needs setpriv (util-linux) to run its workers under other user IDs";
+            return false;
+        }
+        if (!ReachableByOthers(QCoreApplication::applicationFilePath())) {
+            msSkip = "The test binary is not readable and executable by other users, so its workers cannot run";
+            return false;
+        }
+        return true;
+    }
+    const char* msSkip = "";
+
     // Runs PHASE in one worker per member at once; both must succeed.
     void RunPhase(const QString& sPhase) {
         QProcess workers[2];
-        for (int i = 0; i < 2; ++i) {
-            const Member& m = kMembers[i];
-            workers[i].start(msSetpriv,
-                             {QStringLiteral("--reuid=%1").arg(m.Uid), QStringLiteral("--regid=%1").arg(m.PrimaryGid),
-                              QStringLiteral("--groups=%1").arg(kStoreGroup), QStringLiteral("--"),
-                              QCoreApplication::applicationFilePath(), QStringLiteral("--worker"), sPhase, msRoot,
-                              m.UserID, kMembers[1 - i].UserID});
-        }
+        for (int i = 0; i < 2; ++i)
+            StartWorker(workers[i], i, sPhase);
         bool finished = true;
         for (QProcess& worker : workers)
             finished = worker.waitForFinished(30000) && finished;
@@ -262,13 +601,8 @@ class tst_sharedgroup : public QObject {
 
 private slots:
     void twoMembersShareTheStore() {
-        if (geteuid() != 0)
-            QSKIP("Needs root: it runs its workers under two other user IDs with setpriv");
-        msSetpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (msSetpriv.isEmpty())
-            QSKIP("Needs setpriv (util-linux) to run its workers under other user IDs");
-        if (!ReachableByOthers(QCoreApplication::applicationFilePath()))
-            QSKIP("The test binary is not readable and executable by other users, so its workers cannot run");
+        if (!ReadyToRunWorkers())
+            QSKIP(msSkip);
 
         QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvshared-XXXXXX";
         QVERIFY(::mkdtemp(base.data()));
@@ -333,6 +667,94 @@ private slots:
         Figure("shared group: 2 users, 2 memos sent, read, trashed and deleted for good; %d entries checked, %lld with "
                "wrong owner, group or mode; %zu check-store findings",
                checked, static_cast<long long>(wrong.size()), findings.size());
+    }
+
+    void membersAttackEachOther() {
+        if (!ReadyToRunWorkers())
+            QSKIP(msSkip);
+        QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvattack-XXXXXX";
+        QVERIFY(::mkdtemp(base.data()));
+        const auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+        QCOMPARE(::chmod(base.constData(), 0755), 0);
+
+        int cases = 0;
+        for (const AttackCase& c : AttackCases()) {
+            const QString name = QLatin1String(c.Name);
+            QVERIFY2(MakeStore(base, c.SetGroupId), c.Name);
+            RunPhase(QStringLiteral("create"));
+            if (QTest::currentTestFailed())
+                return;
+            QString planted;
+            if (*c.Plant) {
+                const QStringList said = RunAs(1, QStringLiteral("plant"), QLatin1String(c.Plant));
+                QVERIFY2(said.size() == 1 && said[0].startsWith(QLatin1String("planted: ")),
+                         qPrintable(name + ": " + said.join('\n')));
+                planted = said[0].mid(9);
+            }
+            QString store = msRoot;
+            store.chop(1);
+            auto filled = [&](QString s) {
+                return s.replace(QLatin1String("{root}"), msRoot)
+                    .replace(QLatin1String("{store}"), store)
+                    .replace(QLatin1String("{planted}"), planted);
+            };
+
+            // The audit never changes the store, so it looks before the program answers.
+            QStringList expected;
+            for (const QString& finding : c.Findings)
+                expected << QStringLiteral("finding: ") + filled(finding);
+            expected.sort();
+            auto findingsOf = [](QStringList lines) {
+                QStringList findings = lines.filter(QRegularExpression(QStringLiteral("^(finding|worker failed)")));
+                findings.sort();
+                return findings;
+            };
+            const QStringList byRoot = RunGuardedAudit();
+            QVERIFY2(findingsOf(byRoot) == expected,
+                     qPrintable(name + ": check-store as root said\n" + byRoot.join('\n')));
+            if (c.WarnedAbout)
+                QVERIFY2(byRoot.contains(QStringLiteral("warning: ") + planted),
+                         qPrintable(name + ": check-store as root said\n" + byRoot.join('\n')));
+            for (int i = 0; i < 2; ++i) {
+                const QStringList byMember = RunAs(i, QStringLiteral("findings"), QString());
+                const QStringList wanted = c.OnlyOwnerSees && i == 1 ? QStringList() : expected;
+                QVERIFY2(findingsOf(byMember) == wanted,
+                         qPrintable(name + ": check-store as " + kMembers[i].UserID + " said\n" + byMember.join('\n')));
+            }
+
+            const QStringList answer = RunAs(c.Answerer, QStringLiteral("answer"), QLatin1String(c.Ask));
+            QVERIFY2(answer.size() == 1 && answer[0].startsWith(QLatin1String("answer: ")),
+                     qPrintable(name + ": " + answer.join('\n')));
+            const QString said = answer[0].mid(8);
+            const QString wanted = filled(c.Expected);
+            if (wanted.startsWith('~')) {
+                QString pattern = c.Expected.mid(1);
+                pattern.replace(QLatin1String("{root}"), QRegularExpression::escape(msRoot))
+                    .replace(QLatin1String("{store}"), QRegularExpression::escape(store));
+                QVERIFY2(QRegularExpression(QStringLiteral("^") + pattern + '$').match(said).hasMatch(),
+                         qPrintable(name + ": the program said " + said));
+            } else {
+                QVERIFY2(said == wanted,
+                         qPrintable(name + ": the program said \"" + said + "\", not \"" + wanted + '"'));
+            }
+            ++cases;
+        }
+        Figure("members attacking each other: %d attacks, each answered by the other member's program as it should "
+               "be and reported alike by check-store run as root and as either member",
+               cases);
+    }
+
+private:
+    // The audit as root, in a process of its own as the members' audits are.
+    QStringList RunGuardedAudit() {
+        QProcess audit;
+        audit.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--worker"), QStringLiteral("findings"),
+                                                              msRoot, QStringLiteral("root"), QStringLiteral("none")});
+        if (!audit.waitForFinished(30000) || audit.exitCode() != 0)
+            return {QStringLiteral("worker failed: the audit as root")};
+        QStringList lines = QString::fromLocal8Bit(audit.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        lines.removeLast();
+        return lines;
     }
 };
 

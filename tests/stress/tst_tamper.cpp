@@ -2,6 +2,7 @@
 // right error naming the right entry, and the store audit reports the same number and path.
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
+#include "common/modErrorHandling.h"
 #include "model/clsFolder.h"
 #include "support/ModelFixture.h"
 
@@ -179,6 +180,12 @@ private slots:
             QVERIFY2(stop.Number == c.Number, c.Name);
             if (c.PathInMessage)
                 QVERIFY2(DescriptionOf(stop).endsWith(path), c.Name);
+            // An empty account file is named as one, not as a memo.
+            if (c.Number == 1035)
+                QVERIFY2(DescriptionOf(stop) == (c.Do == Action::LoadAccounts
+                                                     ? modErrorHandling::IncompleteAccountFileText()
+                                                     : modErrorHandling::GetErrorText(1035)),
+                         c.Name);
             ++stopped;
 
             if (c.Number == 1035)

@@ -415,6 +415,28 @@ private slots:
         QCOMPARE(modMemoWindows::SelectedUserIDs(&list), (QStringList{"bob", "clerk1"}));
     }
 
+    void forgedAndLookalikeNamesAreToldApartInTheToList() {
+        MemoStore store;
+        store.Model.MakeAccount("mallory", "BOB JONES ");
+        store.Model.MakeAccount("eve", "Alice Smith\r\nBoss\x1b[8m");
+        Compose compose(store);
+        compose.Show();
+        QListWidget* list = ToList(&compose.Window);
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"Alice Smith", "Alice Smith\\x0d\\x0aBoss\\x1b[8m", "BOB JONES (mallory)",
+                                    "Bob Jones (bob)", "Clerk One"}));
+        // The row the user picks by what it shows is the account that gets the memo.
+        const int malloryRow = list->row(list->findItems("BOB JONES (mallory)", Qt::MatchExactly).value(0));
+        QVERIFY(malloryRow >= 0);
+        compose.Write("Pay rise", "Yes", {malloryRow});
+        Click(&compose.Window, "cmdSendMemo");
+        QCOMPARE(store.Files("mallory", kNewMemosFolder).size(), 1);
+        QVERIFY(store.Files("bob", kNewMemosFolder).isEmpty());
+    }
+
     void windowGeometryIsRememberedAcrossMemoWindows() {
         MemoStore store;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -22,7 +22,7 @@ void LoadUsers(QTreeWidget* lv) {
     if (gobjUsers) {
         for (int i = 1; i <= gobjUsers->Count(); ++i) {
             const clsUser* user = gobjUsers->Item(i);
-            QTreeWidgetItem* row = AddListItem(lv, user->UserID(), user->FullName());
+            QTreeWidgetItem* row = AddListItem(lv, user->UserID(), gobjUsers->ShownName(*user));
             AddAnotherColumnValueToList(row, user->UserID());
             AddAnotherColumnValueToList(row, user->TelephoneNumber());
         }

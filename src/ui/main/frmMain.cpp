@@ -1,5 +1,6 @@
 #include "ui/main/frmMain.h"
 
+#include "common/TextRules.h"
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsRaiseMemoEvents.h"
@@ -248,7 +249,8 @@ void frmMain::ApplyFonts() {
 }
 
 void frmMain::UpdateMainFormCaption() {
-    setWindowTitle(modWindows::Caption(gobjUser->UserID() + QStringLiteral(" - ") + gobjUser->FullName()));
+    setWindowTitle(modWindows::Caption(modText::ForTerminal(gobjUser->UserID()) + QStringLiteral(" - ") +
+                                       modText::ShownName(gobjUser->FullName())));
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

@@ -301,7 +301,7 @@ void frmNewMessage::cmdSaveMemo_Click() {
 void frmNewMessage::cmdPrintMemo_Click() {
     frmStatusMessage printing(this);
     printing.AddPrintJob(txtSubject->text(), StoredMemoText(), chkCritical->isChecked(),
-                         gobjUser ? gobjUser->FullName() : gsUserID,
+                         gobjUser ? modCommon::ShownFullName(*gobjUser) : gsUserID,
                          modMemoWindows::SelectedNames(lstTo).join(QStringLiteral(", ")), QString());
     printing.exec();
     repaint();

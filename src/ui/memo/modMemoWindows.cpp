@@ -101,7 +101,7 @@ void FillUpToList(QListWidget* lst) {
         return;
     for (int i = 1; i <= gobjUsers->Count(); ++i) {
         const clsUser* user = gobjUsers->Item(i);
-        auto* row = new QListWidgetItem(user->FullName(), lst);
+        auto* row = new QListWidgetItem(gobjUsers->ShownName(*user), lst);
         row->setData(Qt::UserRole, user->UserID());
     }
 }
