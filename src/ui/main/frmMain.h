@@ -107,7 +107,7 @@ private:
     // takes the rest.
     void FitMemoColumns();
     // The correspondent column as wide as its texts, unless that would leave the subject less than a
-    // third of the list.
+    // quarter of the list.
     void ApplyNamesWidth();
     // The row the preview and the reply buttons are about: the one selected row.
     QTreeWidgetItem* SelectedMemoRow() const;

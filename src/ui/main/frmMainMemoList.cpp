@@ -150,7 +150,7 @@ void frmMain::ApplyNamesWidth() {
     // a vertical scroll bar.
     const int scrollBar = lvMemos->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvMemos);
     const int inside = lvMemos->width() - 2 * lvMemos->frameWidth() - scrollBar;
-    const int room = inside - header->sectionSize(0) - inside / 3;
+    const int room = inside - header->sectionSize(0) - inside / 4;
     header->resizeSection(1, std::max(std::min(miNamesWidth, room), header->sectionSizeHint(1)));
 }
 
