@@ -141,6 +141,8 @@ void frmMain::FitMemoColumns() {
     for (int i = 0; i < lvMemos->topLevelItemCount(); ++i)
         names.insert(lvMemos->topLevelItem(i)->text(1));
     miNamesWidth = modCommon::ColumnWidthForTexts(lvMemos, 1, QStringList(names.cbegin(), names.cend()));
+    // The subject stretches over what is left; the width it is given here is the least it keeps.
+    lvMemos->header()->resizeSection(2, lvMemos->header()->sectionSizeHint(2));
     ApplyNamesWidth();
 }
 
