@@ -9,6 +9,7 @@
 #include "model/clsUsers.h"
 #include "startup/Settings.h"
 #include "startup/StartupGlobals.h"
+#include "ui/dialogs/modListView.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -97,8 +98,8 @@ modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int
         // The floor shows exactly the texts and icons ours shows, in a list of the same size.
         window.RefreshMemoList();
         const std::vector<ShownRow> rows = RowsInMemoOrder(window, *ours);
-        const int sortColumn = ours->header()->sortIndicatorSection();
-        const Qt::SortOrder sortOrder = ours->header()->sortIndicatorOrder();
+        const int sortColumn = modCommon::SortColumn(ours);
+        const Qt::SortOrder sortOrder = modCommon::SortOrder(ours);
         QTreeWidget floor;
         floor.setColumnCount(ours->columnCount());
         floor.setHeaderItem(ours->headerItem()->clone());

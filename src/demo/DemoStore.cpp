@@ -142,7 +142,8 @@ private:
 };
 
 void MakeAccounts() {
-    const QStringList telephones{QStringLiteral("ext. 101"), QStringLiteral("ext. 102"), QStringLiteral("ext. 215"),
+    // As the user details dialog takes them: its rules have no room for a full stop.
+    const QStringList telephones{QStringLiteral("Ext 101"), QStringLiteral("Ext 102"), QStringLiteral("Ext 215"),
                                  QStringLiteral("(555) 0147")};
     int i = 0;
     for (const DemoAccount& account : Accounts()) {
@@ -253,6 +254,12 @@ void WriteMemos() {
     for (const QString& reader : {kAnna, kBen, kCarla})
         office.Read(oldParking, reader, kTrashFolder);
 
+    WriteAt(7, 9, 50);
+    const Sent room =
+        office.Send(kCarla, {kDavid}, QStringLiteral("Meeting room booked"),
+                    Lines({"David,", "", "the meeting room is booked for Monday from 13:30 to 16:00.", "", "Carla"}));
+    office.Read(room, kDavid, kTrashFolder);
+
     WriteAt(6, 11, 15);
     const Sent visit =
         office.Send(kDavid, {kAnna, kCarla}, QStringLiteral("Client visit on Monday"),
@@ -288,6 +295,12 @@ void WriteMemos() {
     WriteAt(0, 9, 10);
     office.Draft(kBen, {}, QStringLiteral("Notes for the budget meeting"),
                  Lines({"- travel over plan", "- new chairs", "- printer service contract"}));
+    WriteAt(3, 12, 40);
+    office.Draft(kCarla, {kAnna, kBen, kDavid}, QStringLiteral("Summer party"),
+                 Lines({"Hello everyone,", "", "this year's summer party will be on"}));
+    WriteAt(0, 7, 55);
+    office.Draft(kDavid, {kBen}, QStringLiteral("Agenda for the budget meeting"),
+                 Lines({"1. Second quarter", "2. Travel", "3."}));
 }
 
 bool IsEmptyDirectory(const QString& sDirectory) {

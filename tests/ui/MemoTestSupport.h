@@ -108,14 +108,18 @@ public:
     }
 };
 
-// Every print job goes into a PDF file of its own, on A4 paper.
+// Every print job goes into a PDF file of its own, on A4 paper. The printer takes each job, under the
+// name it is given, unless Refusal says why it does not.
 class PdfPrinters {
 public:
     QStringList Files;
+    // The names the jobs were handed over with.
+    QStringList JobNames;
+    QString Refusal;
 
     PdfPrinters() {
         mDir.setAutoRemove(!qEnvironmentVariableIsSet("KV_KEEP_PDF"));
-        modPrinting::SetPrinterFactory([this](QString&) {
+        modPrinting::SetPrinterFactory([this](QString&) -> std::unique_ptr<modPrinting::clsPrintJob> {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setPageSize(QPageSize(QPageSize::A4));
@@ -123,7 +127,7 @@ public:
             printer->setOutputFileName(Files.last());
             if (OnJob)
                 OnJob(static_cast<int>(Files.size()));
-            return printer;
+            return std::make_unique<Job>(*this, std::move(printer));
         });
     }
     ~PdfPrinters() { modPrinting::SetPrinterFactory({}); }
@@ -142,5 +146,21 @@ public:
     static QString Text(const QString& sPdf) { return Run(QStringLiteral("pdftotext"), {"-layout", sPdf, "-"}); }
 
 private:
+    class Job final : public modPrinting::clsPrintJob {
+    public:
+        Job(PdfPrinters& printers, std::unique_ptr<QPrinter> printer)
+            : mPrinters(printers), mPrinter(std::move(printer)) {}
+        QPrinter& Printer() override { return *mPrinter; }
+        bool Submit(const QString& sJobName, QString& sWhyNot) override {
+            mPrinters.JobNames << sJobName;
+            sWhyNot = mPrinters.Refusal;
+            return sWhyNot.isEmpty();
+        }
+
+    private:
+        PdfPrinters& mPrinters;
+        std::unique_ptr<QPrinter> mPrinter;
+    };
+
     QTemporaryDir mDir;
 };

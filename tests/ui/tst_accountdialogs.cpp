@@ -241,6 +241,41 @@ private slots:
         }
     }
 
+    // Both lists of accounts: names whole, sorted as a reader reads them, the sorted column marked.
+    void listsShowNamesWholeAndSortIgnoringCase() {
+        FakeUserInterfaceScope ui;
+        Accounts accounts;
+        for (const auto& [userID, fullName] :
+             {std::pair{"dave", "bob Archer"}, std::pair{"wolf", "Wolfgang Maximilian Oberhauser-Wendt"}}) {
+            auto user = std::make_unique<clsUser>();
+            user->SetUserID(QLatin1String(userID));
+            user->SetFullName(QLatin1String(fullName));
+            gobjUsers->AddUserToCollection(std::move(user), QLatin1String(userID));
+        }
+        frmShowUsers all;
+        all.SetUpForm();
+        all.show();
+        Chooser chooser;
+        QVERIFY(QTest::qWaitForWindowExposed(&all));
+        for (QWidget* window : {static_cast<QWidget*>(&all), static_cast<QWidget*>(chooser.get())}) {
+            QTreeWidget* lv = Users(window);
+            for (int column = 0; column < lv->columnCount(); ++column) {
+                QVERIFY(lv->header()->sectionSizeHint(column) <= lv->header()->sectionSize(column));
+                QVERIFY(static_cast<QAbstractItemView*>(lv)->sizeHintForColumn(column) <=
+                        lv->header()->sectionSize(column));
+            }
+            QCOMPARE(lv->header()->sortIndicatorSection(), -1);
+            ClickHeader(lv, 0);
+            QCOMPARE(Column(lv, 0), (QStringList{"Alice Zane", "bob Archer", "Bob Young", "Carl Adams",
+                                                 "Wolfgang Maximilian Oberhauser-Wendt"}));
+            QCOMPARE(lv->header()->sortIndicatorSection(), 0);
+            QCOMPARE(lv->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+            ClickHeader(lv, 1);
+            QCOMPARE(Column(lv, 1), (QStringList{"Alice", "BOB", "carl", "dave", "wolf"}));
+            QCOMPARE(lv->header()->sortIndicatorSection(), 1);
+        }
+    }
+
     void manyAccountsLeaveRoomForTheScrollBar() {
         FakeUserInterfaceScope ui;
         Accounts accounts(30);

@@ -443,10 +443,11 @@ private slots:
         {
             Compose first(store);
             first.Show();
-            // The first memo window of the run: 9600 x 6270 twips, centred across.
-            QCOMPARE(first.Window.width(), modWindows::TwipsToPixels(9600));
-            QCOMPARE(first.Window.height(), modWindows::TwipsToPixels(6270));
-            QVERIFY(std::abs(first.Window.x() + first.Window.width() / 2 - screen.center().x()) <= 1);
+            // The first memo window of the run: 9600 x 6270 twips from edge to edge of its frame,
+            // centred across.
+            QCOMPARE(first.Window.frameGeometry().width(), modWindows::TwipsToPixels(9600));
+            QCOMPARE(first.Window.frameGeometry().height(), modWindows::TwipsToPixels(6270));
+            QVERIFY(std::abs(first.Window.frameGeometry().center().x() - screen.center().x()) <= 1);
             // Moved without a resize, and the next window opens there.
             first.Window.move(first.Window.pos() + QPoint(40, 30));
             QTest::qWait(20);
@@ -456,7 +457,7 @@ private slots:
             Compose second(store);
             second.Show();
             movedTo = second.Window.pos();
-            QCOMPARE(second.Window.width(), modWindows::TwipsToPixels(9600));
+            QCOMPARE(second.Window.frameGeometry().width(), modWindows::TwipsToPixels(9600));
             second.Window.showMaximized();
             QTest::qWait(20);
             QVERIFY(modMemoWindows::RememberedGeometry().bMaximized);
@@ -467,7 +468,33 @@ private slots:
         third.Window.showNormal();
         QTest::qWait(20);
         QCOMPARE(third.Window.pos(), movedTo);
-        QCOMPARE(third.Window.width(), modWindows::TwipsToPixels(9600));
+        QCOMPARE(third.Window.frameGeometry().width(), modWindows::TwipsToPixels(9600));
+    }
+
+    // The controls follow the window's outer size from the first show on, so the first resize by the
+    // user moves nothing that the size did not change.
+    void controlsFollowTheOuterSizeFromTheFirstShow() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        const auto twips = [](int iPixels) { return qRound(modWindows::PixelsToTwips(iPixels)); };
+        const auto sizes = [&] {
+            return QList<int>{ToList(&compose.Window)->height(), MemoBox(&compose.Window)->width(),
+                              MemoBox(&compose.Window)->height()};
+        };
+        const QRect outer = compose.Window.frameGeometry();
+        QCOMPARE(outer.height(), modWindows::TwipsToPixels(6270));
+        const modMemoWindows::ControlSizes rule = modMemoWindows::MemoControlSizes(
+            modMemoWindows::MemoWindowKind::Compose, twips(outer.height()), twips(outer.width()), 6495, 5655);
+        const QList<int> atShow = sizes();
+        QCOMPARE(atShow,
+                 (QList<int>{modWindows::TwipsToPixels(rule.lstToHeight), modWindows::TwipsToPixels(rule.txtMemoWidth),
+                             modWindows::TwipsToPixels(rule.txtMemoHeight)}));
+        compose.Window.resize(compose.Window.size() + QSize(30, 30));
+        QCOMPARE(sizes()[0], atShow[0] + 30);
+        compose.Window.resize(compose.Window.size() - QSize(30, 30));
+        QCOMPARE(sizes(), atShow);
+        QCOMPARE(modMemoWindows::RememberedGeometry().lHeight, 6270);
     }
 };
 

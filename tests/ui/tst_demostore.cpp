@@ -3,9 +3,14 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "support/FakeUserInterface.h"
 #include "support/TestSupport.h"
+#include "ui/dialogs/frmUpdateUserInfo.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +43,74 @@ private slots:
         QVERIFY(modDemoStore::MakeDemoStore(store, false, error));
         QVERIFY(modDemoStore::MakeDemoStore(store, true, error));
         QVERIFY(modStoreAudit::AuditStore(store + '/').empty());
+    }
+
+    // What the demo gives its accounts, the user details dialog takes as it is: OK passes.
+    void demoAccountsPassTheDetailsDialog() {
+        const ProcessStateScope state;
+        InstallThrowingPresenter();
+        FakeUserInterfaceScope ui;
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(modDemoStore::MakeDemoStore(dir.path() + QStringLiteral("/demo"), false, error), qPrintable(error));
+        gobjUsers = std::make_unique<clsUsers>();
+        gobjUsers->GetUsers();
+        for (const modDemoStore::DemoAccount& account : modDemoStore::Accounts()) {
+            const clsUser* user = gobjUsers->Item(account.UserID);
+            QVERIFY(user);
+            frmUpdateUserInfo details;
+            details.SetUpForm(QString(), user->UserID(), user->FullName(), user->TelephoneNumber(), true);
+            details.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&details));
+            QTest::keyClicks(details.findChild<QLineEdit*>(QStringLiteral("txtPassword")), account.Password);
+            QTest::mouseClick(details.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            QVERIFY2(ui->InfoMessages.isEmpty(), qPrintable(ui->InfoMessages.join('\n')));
+            QVERIFY(!details.mbCancelPressed);
+            QCOMPARE(details.msTelephoneNumber, user->TelephoneNumber());
+        }
+    }
+
+    // The README promises memos in every folder of every demo account.
+    void everyFolderHoldsMemos() {
+        const ProcessStateScope state;
+        InstallThrowingPresenter();
+        QTemporaryDir dir;
+        const QString store = dir.path() + QStringLiteral("/demo");
+        QString error;
+        QVERIFY2(modDemoStore::MakeDemoStore(store, false, error), qPrintable(error));
+        for (const modDemoStore::DemoAccount& account : modDemoStore::Accounts()) {
+            const QDir user(store + QStringLiteral("/KvNtO-") + account.UserID);
+            const QStringList folders = user.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QVERIFY(folders.size() >= 5);
+            for (const QString& folder : folders)
+                QVERIFY2(!QDir(user.filePath(folder)).entryList(QDir::Files).isEmpty(),
+                         qPrintable(account.UserID + '/' + folder));
+        }
+    }
+
+    // "--help" is answered with the usage and makes nothing; any other name starting with "-" is
+    // refused as an option, never taken for a directory.
+    void optionsAreNeverDirectories() {
+        QTemporaryDir dir;
+        const auto run = [&](const QStringList& args, QString& sOut, QString& sErr) {
+            QProcess demo;
+            demo.setWorkingDirectory(dir.path());
+            demo.start(QStringLiteral(KELVANOTE_DEMO), args);
+            demo.waitForFinished(30000);
+            sOut = QString::fromLocal8Bit(demo.readAllStandardOutput());
+            sErr = QString::fromLocal8Bit(demo.readAllStandardError());
+            return demo.exitCode();
+        };
+        QString out;
+        QString err;
+        QCOMPARE(run({"--help"}, out, err), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("usage: kelvanote-demo")), qPrintable(out));
+        QCOMPARE(run({"--new", "--help"}, out, err), 0);
+        for (const QString& option : {QStringLiteral("-x"), QStringLiteral("--helpp"), QStringLiteral("-demo")}) {
+            QCOMPARE(run({option}, out, err), 2);
+            QVERIFY2(err.contains(QStringLiteral("unknown option ") + option), qPrintable(err));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void anotherStoreIsLeftAlone() {

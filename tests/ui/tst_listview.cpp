@@ -113,7 +113,7 @@ private slots:
     }
 
     // Sorted by a column of fixed-form sort dates, rows compare them as plain text; the order, equal
-    // rows included, is the one the locale's comparison gives. Other columns keep the locale's order.
+    // rows included, is the one the locale's comparison gives.
     void plainTextColumnSortsInTheLocalesOrder() {
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -143,11 +143,10 @@ private slots:
                 shown << QString::number(key);
             return shown;
         };
-        for (const int column : {3, 1})
-            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-                lv.sortItems(column, order);
-                QCOMPARE(Keys(&lv), localeOrder(column, order));
-            }
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SortRows(&lv, 3, order);
+            QCOMPARE(Keys(&lv), localeOrder(3, order));
+        }
         QLocale::setDefault(before);
     }
 

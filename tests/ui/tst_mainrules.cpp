@@ -46,12 +46,10 @@ void tst_mainrules::resize_restoredSize() {
 void tst_mainrules::resize_widthChanges_data() {
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
-    QTest::addColumn<int>("date");
-    QTest::addColumn<int>("names");
-    QTest::addColumn<int>("subject");
-    QTest::newRow("wider by 1000") << 9600.0 << 10600.0 << 100 << 250 << 650;
-    QTest::newRow("narrower by 15") << 10600.0 << 10585.0 << -2 << -4 << -9;
-    QTest::newRow("both below 9600") << 9000.0 << 8000.0 << 0 << 0 << 0;
+    QTest::addColumn<int>("change");
+    QTest::newRow("wider by 1000") << 9600.0 << 10600.0 << 1000;
+    QTest::newRow("narrower by 15") << 10600.0 << 10585.0 << -15;
+    QTest::newRow("both below 9600") << 9000.0 << 8000.0 << 0;
 }
 
 void tst_mainrules::resize_widthChanges() {
@@ -59,11 +57,7 @@ void tst_mainrules::resize_widthChanges() {
     QFETCH(double, to);
     const MemoPaneTwips before = modMainLayout::FormResize(from, 6270, modMainLayout::DesignedPanes());
     const MemoPaneTwips after = modMainLayout::FormResize(to, 6270, before);
-    QTEST(after.DateWidth - before.DateWidth, "date");
-    QTEST(after.ToFromWidth - before.ToFromWidth, "names");
-    QTEST(after.SubjectWidth - before.SubjectWidth, "subject");
-    QCOMPARE(after.MemosWidth - before.MemosWidth, after.DateWidth + after.ToFromWidth + after.SubjectWidth -
-                                                       (before.DateWidth + before.ToFromWidth + before.SubjectWidth));
+    QTEST(after.MemosWidth - before.MemosWidth, "change");
 }
 
 void tst_mainrules::resize_lowWindowKeepsMinimums() {

@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -47,6 +50,17 @@ QList<QList<Word>> WordsByPage(const QString& sPdf) {
         pages << words;
     }
     return pages;
+}
+
+// The names of the jobs waiting in a print queue, as the queue shows them.
+QStringList JobTitles(const QString& sQueue) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, sQueue.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(count, jobs);
+    return titles;
 }
 
 QString FontList(const QString& sPdf) {
@@ -108,6 +122,8 @@ private slots:
         QVERIFY(Text(printers.Files[2]).contains("Date Sent: Monday 6 December 1999 9:00 AM\nCRITICAL\n\nBody three"));
         for (const QString& file : printers.Files)
             QCOMPARE(PageCount(file), 1);
+        // The printer's queue names each job after its memo.
+        QCOMPARE(printers.JobNames, (QStringList{"Draft one", "Second", "Third"}));
     }
 
     void longTextRunsOverPagesInsideOneInchMargins() {
@@ -178,7 +194,7 @@ private slots:
         InstallThrowingPresenter();
         modPrinting::SetPrinterFactory([](QString& sWhyNot) {
             sWhyNot = QStringLiteral("there is no default printer");
-            return std::unique_ptr<QPrinter>();
+            return std::unique_ptr<modPrinting::clsPrintJob>();
         });
         {
             frmStatusMessage window;
@@ -193,7 +209,7 @@ private slots:
             auto printer = std::make_unique<QPrinter>();
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(QStringLiteral("/nonexistent-directory/memo.pdf"));
-            return printer;
+            return modPrinting::PaintedJob(std::move(printer));
         });
         ui->InfoMessages.clear();
         {
@@ -207,6 +223,76 @@ private slots:
                  QStringList{"Memo 1 of 2 could not be printed as the printer could not be started, and the memos "
                              "after it were not printed either"});
         modPrinting::SetPrinterFactory({});
+    }
+
+    // A printer that refuses the job is told as any other failure: the window closes, the program
+    // goes on, and the memos are where they were.
+    void aRefusedJobIsToldNeverASuccess() {
+        FakeUserInterfaceScope ui;
+        InstallThrowingPresenter();
+        PdfPrinters printers;
+        printers.Refusal = QStringLiteral("the printer office did not take it (not accepting jobs)");
+        frmStatusMessage window;
+        window.AddPrintJob("One", "Text", false, "Alice Smith", "Clerk One", QString());
+        window.AddPrintJob("Two", "Text", false, "Alice Smith", "Clerk One", QString());
+        window.exec();
+        QCOMPARE(window.PrintedJobs(), 0);
+        QCOMPARE(printers.JobNames, QStringList{"One"});
+        QCOMPARE(ui->InfoMessages,
+                 QStringList{"Memo 1 of 2 could not be printed as the printer office did not take it (not accepting "
+                             "jobs), and the memos after it were not printed either"});
+    }
+
+    // The same through the print system itself, where one runs and lets this user add a queue: a
+    // queue that takes jobs shows the memo's subject; one that refuses them is told.
+    void aRealQueueThatRefusesJobs() {
+        for (const char* tool : {"lpadmin", "cupsreject", "cupsdisable"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP("the print system's tools are not installed");
+        const QString queue = QStringLiteral("kelvanote-test-%1").arg(QCoreApplication::applicationPid());
+        QProcess add;
+        add.start(QStringLiteral("lpadmin"), {"-p", queue, "-E", "-v", "ipp://127.0.0.1:9/nowhere"});
+        if (!add.waitForFinished(20000) || add.exitStatus() != QProcess::NormalExit || add.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("no print queue can be added here: ") +
+                             QString::fromLocal8Bit(add.readAllStandardError()).trimmed()));
+        struct Cleanup {
+            QString Queue;
+            QByteArray Destination = qgetenv("LPDEST");
+            ~Cleanup() {
+                QProcess::execute(QStringLiteral("lpadmin"), {"-x", Queue});
+                if (Destination.isNull())
+                    qunsetenv("LPDEST");
+                else
+                    qputenv("LPDEST", Destination);
+            }
+        } cleanup{queue};
+        // Jobs wait in the stopped queue; none goes to its device.
+        QCOMPARE(QProcess::execute(QStringLiteral("cupsdisable"), {queue}), 0);
+        qputenv("LPDEST", queue.toLocal8Bit());
+        FakeUserInterfaceScope ui;
+        InstallThrowingPresenter();
+        modPrinting::SetPrinterFactory({});
+        {
+            frmStatusMessage window;
+            window.AddPrintJob("Order 4471", "Text", false, "Alice Smith", "Clerk One", QString());
+            window.exec();
+            QCOMPARE(window.PrintedJobs(), 1);
+        }
+        QCOMPARE(ui->InfoMessages, QStringList());
+        QCOMPARE(JobTitles(queue), QStringList{"Order 4471"});
+
+        QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"), {queue}), 0);
+        {
+            frmStatusMessage window;
+            window.AddPrintJob("Refused", "Text", false, "Alice Smith", "Clerk One", QString());
+            window.exec();
+            QCOMPARE(window.PrintedJobs(), 0);
+        }
+        QCOMPARE(ui->InfoMessages.size(), 1);
+        QVERIFY2(ui->InfoMessages[0].startsWith(QStringLiteral("The memo could not be printed as the printer ") +
+                                                queue + QStringLiteral(" did not take it")),
+                 qPrintable(ui->InfoMessages[0]));
+        QCOMPARE(JobTitles(queue), QStringList{"Order 4471"});
     }
 
     void shownTwicePrintsOnce() {

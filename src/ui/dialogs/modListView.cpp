@@ -2,15 +2,36 @@
 
 #include "ui/dialogs/modWindows.h"
 
+#include <QCollator>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 
 namespace {
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
+
+// The column (0-based) and order a list's rows are sorted by. The header's mark cannot hold them:
+// the header flips its mark on every click before it reports the click, and a hidden column of sort
+// keys shows its mark on the column whose texts it orders.
+constexpr char kSortColumnProperty[] = "kvSortColumn";
+constexpr char kSortOrderProperty[] = "kvSortOrder";
+
+// Names and subjects in the order a reader expects: the locale's, with letter case ignored.
+const QCollator& ReadersCollator() {
+    static QCollator collator;
+    static QString localeName;
+    if (localeName.isEmpty() || localeName != QLocale().name()) {
+        localeName = QLocale().name();
+        collator = QCollator(QLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return collator;
+}
 
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
@@ -23,14 +44,14 @@ public:
     const QString& Key() const { return msKey; }
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
 
-    // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are, so
-    // that column is sorted without the locale's comparison, which costs many times as much.
     bool operator<(const QTreeWidgetItem& other) const override {
         const QTreeWidget* lv = treeWidget();
-        const int column = lv ? lv->sortColumn() : 0;
-        if (column != miPlainTextColumn)
-            return QTreeWidgetItem::operator<(other);
-        return text(column) < other.text(column);
+        const int column = lv ? modCommon::SortColumn(lv) : 0;
+        // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are,
+        // so that column is sorted without the locale's comparison, which costs many times as much.
+        if (column == miPlainTextColumn)
+            return text(column) < other.text(column);
+        return ReadersCollator().compare(text(column), other.text(column)) < 0;
     }
 
 private:
@@ -39,9 +60,6 @@ private:
     QString msKey;
     int miPlainTextColumn;
 };
-// The order a list was last sorted in. The header's own sort indicator cannot serve: the header
-// flips it on every click before it reports the click.
-constexpr char kSortOrderProperty[] = "kvSortOrder";
 
 // One set of state for every list of the process.
 int giNextCellColumn = 1;
@@ -90,7 +108,16 @@ void PrepareListView(QTreeWidget* lv) {
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
+    // The sorted column shows the order; no column does before the rows are sorted.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    lv->setProperty(kSortColumnProperty, -1);
+    lv->setProperty(kSortOrderProperty, static_cast<int>(Qt::AscendingOrder));
+    // Whatever the window's background, the heading row keeps the header's own colour throughout.
+    QPalette headerPalette = header->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        headerPalette.setBrush(group, QPalette::Window, headerPalette.brush(group, QPalette::Button));
+    header->setPalette(headerPalette);
     // Selected rows keep their colour when the list loses the focus.
     QPalette palette = lv->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -119,6 +146,28 @@ void FitListToColumns(QTreeWidget* lv) {
     const int needed = columns + scrollBar + 2 * lv->frameWidth();
     if (lv->width() < needed)
         lv->setFixedWidth(needed);
+}
+
+int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts) {
+    const QFontMetrics metrics(lv->font());
+    int widest = 0;
+    for (const QString& text : sTexts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The margins a cell keeps around its text, and in the first column the row's icon and its margins.
+    const int margin = lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv) + 1;
+    int width = widest + 2 * margin + 2;
+    if (iColumn == 0) {
+        const int icon = lv->iconSize().isValid() ? lv->iconSize().width()
+                                                  : lv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lv);
+        width += icon + 2 * margin;
+    }
+    return std::max(width, lv->header()->sectionSizeHint(iColumn));
+}
+
+void SizeColumnToTexts(QTreeWidget* lv, int iColumn, const QStringList& sTexts, bool bGrowOnly) {
+    const int width = ColumnWidthForTexts(lv, iColumn, sTexts);
+    if (!bGrowOnly || width > lv->header()->sectionSize(iColumn))
+        lv->header()->resizeSection(iColumn, width);
 }
 
 void ClearCurrentRow(QTreeWidget* lv) {
@@ -171,13 +220,36 @@ void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore,
         bSortedBefore = true;
         giLastSortColumn = sortColumn;
     } else if (sortColumn == giLastSortColumn) {
-        order =
-            lv->property(kSortOrderProperty).toInt() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        order = SortOrder(lv) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
         giLastSortColumn = sortColumn;
     }
-    lv->setProperty(kSortOrderProperty, static_cast<int>(order));
-    lv->sortByColumn(sortColumn - 1, order);
+    SortRows(lv, sortColumn - 1, order);
+}
+
+int SortColumn(const QTreeWidget* lv) {
+    const QVariant column = lv->property(kSortColumnProperty);
+    return column.isValid() ? column.toInt() : lv->sortColumn();
+}
+
+Qt::SortOrder SortOrder(const QTreeWidget* lv) {
+    return static_cast<Qt::SortOrder>(lv->property(kSortOrderProperty).toInt());
+}
+
+void SetSortOrder(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
+    lv->setProperty(kSortColumnProperty, iColumn);
+    lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
+    // A hidden column of sort keys orders the texts of the first column: the mark goes there.
+    const int shown = iColumn >= 0 && lv->isColumnHidden(iColumn) ? 0 : iColumn;
+    lv->header()->setSortIndicator(shown, eOrder);
+}
+
+void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
+    lv->setProperty(kSortColumnProperty, iColumn);
+    lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
+    if (iColumn >= 0)
+        lv->sortItems(iColumn, eOrder);
+    SetSortOrder(lv, iColumn, eOrder);
 }
 
 QTreeWidgetItem* DropHighlight(const QTreeWidget* lv) {
@@ -228,15 +300,28 @@ clsListViewEvents::clsListViewEvents(QTreeWidget* lv) : QObject(lv), mlvList(lv)
 }
 
 bool clsListViewEvents::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mlvList->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            emit MouseUp(modWindows::PixelsToTwips(static_cast<QMouseEvent*>(event)->position().y()));
+    const QEvent::Type type = event->type();
+    if (watched == mlvList->viewport() && !mbDelivering &&
+        (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+        // The view settles its selection on these (a click on the empty area clears it only as the
+        // button is released), so the window hears of the click once the view has done so: the rows
+        // the window then finds selected are the rows the user sees selected.
+        const double y = modWindows::PixelsToTwips(static_cast<QMouseEvent*>(event)->position().y());
+        const QPointer<clsListViewEvents> alive(this);
+        mbDelivering = true;
+        QCoreApplication::sendEvent(watched, event);
+        if (!alive)
+            return true;
+        mbDelivering = false;
+        if (type == QEvent::MouseButtonRelease) {
+            emit MouseUp(y);
             emit Click();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
+        } else {
             emit DblClick();
         }
-    } else if (watched == mlvList && event->type() == QEvent::KeyRelease) {
-        emit KeyUp(static_cast<QKeyEvent*>(event)->key());
+        return true;
     }
+    if (watched == mlvList && type == QEvent::KeyRelease)
+        emit KeyUp(static_cast<QKeyEvent*>(event)->key());
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,6 +17,13 @@ int AddColumn(QTreeWidget* lv, const QString& sText, int iWidth, Qt::Alignment a
 // Widens the list, where needed, so that its visible columns and a vertical scroll bar fit side by
 // side: no heading is cut and no horizontal scroll bar covers the last row.
 void FitListToColumns(QTreeWidget* lv);
+// The width column iColumn (0-based) needs for its heading and the widest of sTexts at the list's
+// font, with room for a row's icon in the first column.
+int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts);
+// Makes column iColumn (0-based) wide enough for its heading and for the widest of sTexts at the
+// list's font, with room for a row's icon in the first column; with bGrowOnly a column that is wide
+// enough already keeps its width.
+void SizeColumnToTexts(QTreeWidget* lv, int iColumn, const QStringList& sTexts, bool bGrowOnly = false);
 // No row is current, so no row shows the focus band before the user picks one.
 void ClearCurrentRow(QTreeWidget* lv);
 // Appends a row, or makes one for adding later when lv is nullptr; its further cells are filled by
@@ -33,6 +41,17 @@ bool StdListViewClick(QTreeWidget* lv);
 bool StdListViewKeyUp(QTreeWidget* lv, int iKeyCode);
 // Sorts by the clicked column (1-based); a second click on the same column reverses the order.
 void StdListViewColClick(QTreeWidget* lv, int iColumnIndex, bool& bSortedBefore, bool bFirstColumnByFourth);
+
+// The column (0-based, -1 for none) and order the list's rows are sorted by; they stay with the list
+// when it is filled again. Names and subjects sort as a reader expects: in the locale's order,
+// letter case ignored.
+int SortColumn(const QTreeWidget* lv);
+Qt::SortOrder SortOrder(const QTreeWidget* lv);
+// Sorts the rows by iColumn in eOrder, and marks the heading of the column sorted by (the first
+// column for a hidden column of sort keys, which orders the first column's texts).
+void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder);
+// The same for a list whose rows are to come: the order is kept and marked, nothing is sorted.
+void SetSortOrder(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder);
 
 // The one row marked as current, shown in the selection colour even when the list has no focus.
 QTreeWidgetItem* DropHighlight(const QTreeWidget* lv);
@@ -66,4 +85,6 @@ protected:
 
 private:
     QTreeWidget* mlvList;
+    // True while the view itself handles a mouse event passed on to it.
+    bool mbDelivering = false;
 };

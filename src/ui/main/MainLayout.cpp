@@ -26,9 +26,6 @@ MemoPaneTwips DesignedPanes() {
     MemoPaneTwips panes;
     panes.FoldersHeight = kRestoredHeight - kHeightBesideFolders;
     panes.MemosWidth = kMinMemosWidth;
-    panes.DateWidth = 1600;
-    panes.ToFromWidth = 1400;
-    panes.SubjectWidth = 1900;
     panes.MemosHeight = 2160;
     panes.SplitterTop = kMemosTop + panes.MemosHeight;
     panes.PreviewTop = panes.SplitterTop + kSplitterHeight;
@@ -42,14 +39,8 @@ MemoPaneTwips FormResize(double dOuterWidth, double dOuterHeight, const MemoPane
     MemoPaneTwips after = before;
     after.FoldersHeight = std::max(height - kHeightBesideFolders, kMinFoldersHeight);
 
-    // A tenth of a change of width goes to the date, a quarter to the names, the rest to the subject.
+    // The memo list's columns follow their texts, not the window: the subject takes what is left.
     after.MemosWidth = std::max(width - kWidthBesideMemos, kMinMemosWidth);
-    const int change = after.MemosWidth - before.MemosWidth;
-    const int toDate = static_cast<int>(std::floor(change * 0.1));
-    const int toNames = static_cast<int>(std::floor(change * 0.25));
-    after.DateWidth = std::max(before.DateWidth + toDate, 0);
-    after.ToFromWidth = std::max(before.ToFromWidth + toNames, 0);
-    after.SubjectWidth = std::max(before.SubjectWidth + change - (toDate + toNames), 0);
 
     // The list keeps its share of the height that list, splitter and preview have together.
     const double share =

@@ -22,9 +22,6 @@ struct MemoPaneTwips {
     int FoldersHeight = 0;
     // lvMemos, lblSplitter and txtSelectedMemoContent share this width.
     int MemosWidth = 0;
-    int DateWidth = 0;
-    int ToFromWidth = 0;
-    int SubjectWidth = 0;
     int MemosHeight = 0;
     int SplitterTop = 0;
     int PreviewTop = 0;

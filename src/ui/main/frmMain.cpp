@@ -154,6 +154,8 @@ void frmMain::CreateControls() {
     lvMemos->setObjectName(QStringLiteral("lvMemos"));
     lvMemos->setSelectionMode(QAbstractItemView::ExtendedSelection);
     modCommon::PrepareListView(lvMemos);
+    // The subject, the last column shown, takes the width that the date and the names leave.
+    lvMemos->header()->setStretchLastSection(true);
 
     lblSplitter = new QLabel(this);
     lblSplitter->setObjectName(QStringLiteral("lblSplitter"));
@@ -221,7 +223,8 @@ void frmMain::SetUpForm() {
     modCommon::AddColumn(lvMemos, QStringLiteral("Subject"), 1900, left);
     modCommon::AddColumn(lvMemos, QStringLiteral("Date"), 0, left);
     // Until the user sorts by a column, the rows stand in date order.
-    lvMemos->header()->setSortIndicator(modMainRules::kSortDateColumn, Qt::AscendingOrder);
+    modCommon::SetSortOrder(lvMemos, modMainRules::kSortDateColumn, Qt::AscendingOrder);
+    FitMemoColumns();
 
     lstFolders->setCurrentRow(0);
 
@@ -246,6 +249,8 @@ void frmMain::ApplyFonts() {
     SetPointSize(lstFolders, giFolderFont);
     SetPointSize(lvMemos, giMemoListFont);
     SetPointSize(txtSelectedMemoContent, giMainMemoFont);
+    if (lvMemos->columnCount() > 0)
+        FitMemoColumns();
 }
 
 void frmMain::UpdateMainFormCaption() {
@@ -270,11 +275,8 @@ void frmMain::PlacePanes() {
     lvMemos->setGeometry(Twips(kMemosLeft, kMemosTop, mPanes.MemosWidth, mPanes.MemosHeight));
     lblSplitter->setGeometry(Twips(kMemosLeft, mPanes.SplitterTop, mPanes.MemosWidth, kSplitterHeight));
     txtSelectedMemoContent->setGeometry(Twips(kMemosLeft, mPanes.PreviewTop, mPanes.MemosWidth, mPanes.PreviewHeight));
-    if (lvMemos->columnCount() == 4) {
-        lvMemos->header()->resizeSection(0, TwipsToPixels(mPanes.DateWidth));
-        lvMemos->header()->resizeSection(1, TwipsToPixels(mPanes.ToFromWidth));
-        lvMemos->header()->resizeSection(2, TwipsToPixels(mPanes.SubjectWidth));
-    }
+    if (lvMemos->columnCount() > 0)
+        ApplyNamesWidth();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -113,6 +113,12 @@ private:
     void RemoveMemoRow(const QString& sFileName);
     clsMemo* MemoOfRow(const QTreeWidgetItem* row) const;
     void SortMemoList();
+    // The date and the correspondent columns as wide as their texts at the list's font; the subject
+    // takes the rest.
+    void FitMemoColumns();
+    // The correspondent column as wide as its texts, unless that would leave the subject less than a
+    // quarter of the list.
+    void ApplyNamesWidth();
     // The row the preview and the reply buttons are about: the one selected row.
     QTreeWidgetItem* SelectedMemoRow() const;
     QTreeWidgetItem* FindSelMemoFrom(bool& bNoMore);
@@ -120,7 +126,7 @@ private:
     void cmdDeleteMemo_Click();
     void lvMemos_Click();
     void lvMemos_DblClick();
-    void lvMemos_KeyUp();
+    void lvMemos_KeyUp(int iKeyCode);
     void lvMemos_ColumnClick(int iColumnIndex);
 
     // Memo commands and opening memos (frmMainMemoCommands.cpp, frmMainOpenMemo.cpp).
@@ -162,6 +168,8 @@ private:
     void cmdOptions_Click();
 
     modMainLayout::MemoPaneTwips mPanes;
+    // The width the correspondent texts of the list need, in pixels.
+    int miNamesWidth = 0;
     // Rows of the memo list by case-folded key.
     QHash<QString, QTreeWidgetItem*> mMemoRows;
     // The folder row under the mouse when it was pressed, to tell a click on the shown folder.

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -75,6 +77,7 @@ void frmMain::RefreshMemoList() {
         rows.append(MakeMemoRow(gobjMemos->Item(i), locale));
     lvMemos->addTopLevelItems(rows);
     SortMemoList();
+    FitMemoColumns();
     if (lvMemos->topLevelItemCount() > 0)
         lvMemos->scrollToItem(lvMemos->topLevelItem(0));
 }
@@ -101,8 +104,12 @@ void frmMain::AddMemoToList(clsMemo* objMemo) {
         return;
     QTreeWidgetItem* row = MakeMemoRow(objMemo, QLocale::system());
     lvMemos->addTopLevelItem(row);
+    if (const int width = modCommon::ColumnWidthForTexts(lvMemos, 1, {row->text(1)}); width > miNamesWidth) {
+        miNamesWidth = width;
+        ApplyNamesWidth();
+    }
     // The new row goes where the list's order puts it, after rows that sort equal.
-    const bool ascending = lvMemos->header()->sortIndicatorOrder() == Qt::AscendingOrder;
+    const bool ascending = modCommon::SortOrder(lvMemos) == Qt::AscendingOrder;
     int low = 0;
     int high = lvMemos->topLevelItemCount() - 1;
     while (low < high) {
@@ -117,8 +124,36 @@ void frmMain::AddMemoToList(clsMemo* objMemo) {
 }
 
 void frmMain::SortMemoList() {
-    const QHeaderView* header = lvMemos->header();
-    lvMemos->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    // In the column and order the user last chose, whatever filled the list again.
+    modCommon::SortRows(lvMemos, modCommon::SortColumn(lvMemos), modCommon::SortOrder(lvMemos));
+}
+
+void frmMain::FitMemoColumns() {
+    // Every date text the list can show has one form: the widest weekday and month names decide its
+    // width, so the column fits every date without measuring each row.
+    const QLocale locale = QLocale::system();
+    QStringList dates;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day)
+            dates << modMainRules::DisplayDate(QDate(2000, month, day), QTime(23, 58), locale);
+    modCommon::SizeColumnToTexts(lvMemos, 0, dates);
+    QSet<QString> names;
+    for (int i = 0; i < lvMemos->topLevelItemCount(); ++i)
+        names.insert(lvMemos->topLevelItem(i)->text(1));
+    miNamesWidth = modCommon::ColumnWidthForTexts(lvMemos, 1, QStringList(names.cbegin(), names.cend()));
+    // The subject stretches over what is left; the width it is given here is the least it keeps.
+    lvMemos->header()->resizeSection(2, lvMemos->header()->sectionSizeHint(2));
+    ApplyNamesWidth();
+}
+
+void frmMain::ApplyNamesWidth() {
+    QHeaderView* header = lvMemos->header();
+    // From the list's own width, which is up to date while the list is hidden too; room is left for
+    // a vertical scroll bar.
+    const int scrollBar = lvMemos->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvMemos);
+    const int inside = lvMemos->width() - 2 * lvMemos->frameWidth() - scrollBar;
+    const int room = inside - header->sectionSize(0) - inside / 4;
+    header->resizeSection(1, std::max(std::min(miNamesWidth, room), header->sectionSizeHint(1)));
 }
 
 QTreeWidgetItem* frmMain::MemoRow(const QString& sFileName) const {
@@ -219,9 +254,10 @@ void frmMain::lvMemos_DblClick() {
     RefreshControls();
 }
 
-void frmMain::lvMemos_KeyUp() {
+void frmMain::lvMemos_KeyUp(int iKeyCode) {
     glIdleMinutes = 0;
-    modCommon::StdListViewKeyUp(lvMemos, 0);
+    // The key tells whether it moved to a row: the row it reached is the one marked.
+    modCommon::StdListViewKeyUp(lvMemos, iKeyCode);
     RefreshControls();
     RefreshIfMovedByAnotherCopy();
 }

@@ -152,6 +152,7 @@ void frmMain::RefreshMemosWithNewNames() {
             if (QTreeWidgetItem* row = MemoRow(memo->FileName()))
                 row->setText(1, GetToFrom(memo));
         }
+        FitMemoColumns();
     }
     modCommon::ChangePointerToDefault();
 }

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,31 +18,6 @@
 #include <QVBoxLayout>
 
 using modWindows::TwipsToPixels;
-
-namespace {
-
-std::unique_ptr<QPrinter> DefaultPrinter(QString& sWhyNot) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        sWhyNot = QStringLiteral("there is no default printer");
-        return nullptr;
-    }
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
-
-modPrinting::PrinterFactory gFactory = DefaultPrinter;
-
-} // namespace
-
-namespace modPrinting {
-
-PrinterFactory SetPrinterFactory(PrinterFactory factory) {
-    PrinterFactory before = gFactory;
-    gFactory = factory ? std::move(factory) : DefaultPrinter;
-    return before;
-}
-
-} // namespace modPrinting
 
 frmStatusMessage::frmStatusMessage(QWidget* parent)
     : QDialog(parent), lblStatus(modWindows::DataLabel(this, QStringLiteral("lblStatus"))),
@@ -109,6 +83,7 @@ void frmStatusMessage::StartPrinting() {
         if (mbCancelPressed)
             break;
         BuildPage(mJobs[i]);
+        msJobName = mJobs[i].sSubject;
         QCoreApplication::processEvents();
         if (mbCancelPressed)
             break;
@@ -162,15 +137,16 @@ void frmStatusMessage::BuildPage(const PrintJob& job) {
 
 bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qint32 lTopMarginHeight,
                                 qint32 lRightMarginWidth, qint32 lBottomMarginHeight, QString& sWhyNot) {
-    std::unique_ptr<QPrinter> printer = gFactory(sWhyNot);
-    if (!printer) {
+    const std::unique_ptr<modPrinting::clsPrintJob> job = modPrinting::NewJob(sWhyNot);
+    if (!job) {
         if (sWhyNot.isEmpty())
             sWhyNot = QStringLiteral("there is no default printer");
         return false;
     }
+    QPrinter* printer = &job->Printer();
     // Measured from the paper's edges, so the margins are exact whatever the printer cannot reach.
     printer->setFullPage(true);
-    printer->setDocName(modWindows::Caption(QStringLiteral("Memo")));
+    printer->setDocName(msJobName.isEmpty() ? modWindows::Caption(QStringLiteral("Memo")) : msJobName);
     const double dotsPerTwip = printer->resolution() / 1440.0;
     const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
     const QRectF area(lLeftMarginWidth * dotsPerTwip, lTopMarginHeight * dotsPerTwip,
@@ -181,7 +157,7 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
         return false;
     }
 
-    rtf.documentLayout()->setPaintDevice(printer.get());
+    rtf.documentLayout()->setPaintDevice(printer);
     rtf.setDocumentMargin(0);
     QFont font = rtf.defaultFont();
     font.setPointSize(10);
@@ -193,7 +169,7 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
     rtf.setPageSize(area.size());
 
     QPainter painter;
-    if (!painter.begin(printer.get())) {
+    if (!painter.begin(printer)) {
         rtf.documentLayout()->setPaintDevice(nullptr);
         sWhyNot = QStringLiteral("the printer could not be started");
         return false;
@@ -217,5 +193,6 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
         sWhyNot = QStringLiteral("the printer reported an error");
         return false;
     }
-    return true;
+    // Painted whole is not printed yet: the printer may still refuse the job.
+    return job->Submit(printer->docName(), sWhyNot);
 }

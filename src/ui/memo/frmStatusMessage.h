@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/memo/modPrinting.h"
+
 #include <QDialog>
 #include <QList>
 #include <functional>
@@ -9,17 +11,6 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QTextDocument;
-
-namespace modPrinting {
-
-// Where printed memos go. The program's factory gives the default printer; tests give a file per
-// job. Each call serves one job, printed as one document; nothing, with sWhyNot saying why, when
-// there is nowhere to print.
-using PrinterFactory = std::function<std::unique_ptr<QPrinter>(QString& sWhyNot)>;
-// Returns the factory it replaces; an empty one brings back the default printer.
-PrinterFactory SetPrinterFactory(PrinterFactory factory);
-
-} // namespace modPrinting
 
 // Prints memos, one document each, showing which one is being printed and offering Cancel.
 class frmStatusMessage : public QDialog {
@@ -63,6 +54,8 @@ private:
     void Finish();
 
     QList<PrintJob> mJobs;
+    // The name the printer's queue shows for the job being printed: the memo's subject.
+    QString msJobName;
     bool mbCancelPressed = false;
     bool mbStarted = false;
     bool mbFinished = false;

@@ -8,7 +8,7 @@
 #include "store/DateText.h"
 #include "ui/dialogs/modWindows.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QListWidget>
 #include <QLocale>
 #include <QScreen>
@@ -35,10 +35,50 @@ QRect ScreenArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// Sets the window's place (its frame's top left corner) and the size of what it holds, in twips.
+QMargins OwnFrame(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// The border and title bar the window system puts around the window. Until the window has been
+// framed, another framed window of the program stands in for it, so that the first layout already
+// works from the outer size as every later one does.
+QMargins FrameMargins(const QWidget* window) {
+    const QMargins own = OwnFrame(window);
+    if (!own.isNull() || window->isVisible())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !other->isMinimized())
+            if (const QMargins frame = OwnFrame(other); !frame.isNull())
+                return frame;
+    return own;
+}
+
+constexpr char kFrameProperty[] = "kvPlacedFrame";
+
+// Puts the window's frame at lLeft, lTop and makes the window lWidth x lHeight twips from the outer
+// edge of its frame to the other, as the remembered geometry counts it.
 void PlaceWindow(QWidget* window, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight) {
+    const QMargins frame = FrameMargins(window);
+    window->setProperty(kFrameProperty, QRect(frame.left(), frame.top(), frame.right(), frame.bottom()));
     window->move(TwipsToPixels(lLeft), TwipsToPixels(lTop));
-    window->resize(TwipsToPixels(lWidth), TwipsToPixels(lHeight));
+    window->resize(TwipsToPixels(lWidth) - frame.left() - frame.right(),
+                   TwipsToPixels(lHeight) - frame.top() - frame.bottom());
+}
+
+// The window's outer size in pixels.
+QSize OuterSize(const QWidget* window) {
+    const QMargins frame = FrameMargins(window);
+    return window->size().grownBy(frame);
+}
+
+// The window has been framed otherwise than PlaceWindow assumed: it learns its frame as it is shown.
+bool FramedOtherwise(const QWidget* window) {
+    const QMargins frame = OwnFrame(window);
+    const QRect assumed = window->property(kFrameProperty).toRect();
+    return !frame.isNull() && assumed != QRect(frame.left(), frame.top(), frame.right(), frame.bottom());
 }
 
 } // namespace
@@ -81,6 +121,13 @@ void UpdateMessageFormSizeParameters(QWidget* window) {
     modMemoWindows::Geometry& g = gGeometry;
     if (g.bSuppress)
         return;
+    if (g.bKnown && !window->isMaximized() && !window->isMinimized() && FramedOtherwise(window)) {
+        // Framed otherwise than assumed: the window first gets the outer size it was meant to have,
+        // which it then records.
+        g.bSuppress = true;
+        PlaceWindow(window, g.lLeft, g.lTop, g.lWidth, g.lHeight);
+        g.bSuppress = false;
+    }
     g.bKnown = true;
     if (window->isMaximized()) {
         g.bMaximized = true;
@@ -90,10 +137,11 @@ void UpdateMessageFormSizeParameters(QWidget* window) {
     if (window->isMinimized())
         return;
     g.bMaximized = false;
+    const QSize outer = OuterSize(window);
     g.lTop = Twips(window->pos().y());
     g.lLeft = Twips(window->pos().x());
-    g.lHeight = Twips(window->height());
-    g.lWidth = Twips(window->width());
+    g.lHeight = Twips(outer.height());
+    g.lWidth = Twips(outer.width());
 }
 
 void FillUpToList(QListWidget* lst) {
@@ -134,7 +182,7 @@ ControlSizes MemoControlSizes(MemoWindowKind eKind, qint32 lHeight, qint32 lWidt
 }
 
 void ResizeControls(MemoWindowKind eKind, QWidget* window, QWidget* lstTo, QWidget* txtSubject, QWidget* txtMemo) {
-    const QRect outer = window->frameGeometry();
+    const QSize outer = OuterSize(window);
     const ControlSizes sizes = MemoControlSizes(eKind, Twips(outer.height()), Twips(outer.width()),
                                                 Twips(txtMemo->width()), Twips(txtSubject->width()));
     lstTo->resize(lstTo->width(), TwipsToPixels(sizes.lstToHeight));

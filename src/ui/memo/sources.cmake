@@ -3,5 +3,6 @@ target_sources(kvgui PRIVATE
     ui/memo/frmNewMessage.cpp
     ui/memo/frmSentMessage.cpp
     ui/memo/frmStatusMessage.cpp
+    ui/memo/modPrinting.cpp
     ui/memo/modMemoWindows.cpp
 )

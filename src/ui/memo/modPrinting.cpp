@@ -1,0 +1,119 @@
+#include "ui/memo/modPrinting.h"
+
+#include "ui/dialogs/modWindows.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
+
+namespace modPrinting {
+namespace {
+
+class clsPaintedJob final : public clsPrintJob {
+public:
+    explicit clsPaintedJob(std::unique_ptr<QPrinter> printer) : mPrinter(std::move(printer)) {}
+    QPrinter& Printer() override { return *mPrinter; }
+    bool Submit(const QString&, QString&) override { return true; }
+
+private:
+    std::unique_ptr<QPrinter> mPrinter;
+};
+
+// The document is painted into a file of its own and then handed to the print system, whose answer
+// says whether the queue took it: the print system's own engine does not tell when a queue refuses.
+class clsQueueJob final : public clsPrintJob {
+public:
+    clsQueueJob(const QPrinterInfo& info, std::unique_ptr<QTemporaryFile> file)
+        : msPrinterName(info.printerName()), mFile(std::move(file)),
+          mPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+        mPrinter->setOutputFormat(QPrinter::PdfFormat);
+        mPrinter->setOutputFileName(mFile->fileName());
+        if (info.defaultPageSize().isValid())
+            mPrinter->setPageSize(info.defaultPageSize());
+    }
+    QPrinter& Printer() override { return *mPrinter; }
+
+    bool Submit(const QString& sJobName, QString& sWhyNot) override {
+        const int job =
+            cupsPrintFile(msPrinterName.toLocal8Bit().constData(), QFile::encodeName(mFile->fileName()).constData(),
+                          JobTitle(sJobName).constData(), 0, nullptr);
+        if (job > 0)
+            return true;
+        const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        sWhyNot = QStringLiteral("the printer ") + msPrinterName + QStringLiteral(" did not take it") +
+                  (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + ')');
+        return false;
+    }
+
+private:
+    // The queue shows the memo's subject. A job name is at most 255 bytes of UTF-8 without control
+    // characters, or the print system refuses the job for its name.
+    static QByteArray JobTitle(const QString& sJobName) {
+        QString name = sJobName.simplified();
+        for (QChar& c : name)
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+                c = ' ';
+        if (name.isEmpty())
+            name = modWindows::Caption(QStringLiteral("Memo"));
+        QByteArray title = name.toUtf8();
+        while (title.size() > 255) {
+            name.chop(1);
+            title = name.toUtf8();
+        }
+        return title;
+    }
+
+    QString msPrinterName;
+    std::unique_ptr<QTemporaryFile> mFile;
+    std::unique_ptr<QPrinter> mPrinter;
+};
+
+std::unique_ptr<clsPrintJob> DefaultPrinter(QString& sWhyNot) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        sWhyNot = QStringLiteral("there is no default printer");
+        return nullptr;
+    }
+    return QueueJob(info.printerName(), sWhyNot);
+}
+
+PrinterFactory gFactory = DefaultPrinter;
+
+} // namespace
+
+clsPrintJob::~clsPrintJob() = default;
+
+std::unique_ptr<clsPrintJob> PaintedJob(std::unique_ptr<QPrinter> printer) {
+    return std::make_unique<clsPaintedJob>(std::move(printer));
+}
+
+std::unique_ptr<clsPrintJob> QueueJob(const QString& sPrinterName, QString& sWhyNot) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(sPrinterName);
+    if (info.isNull()) {
+        sWhyNot = QStringLiteral("the printer ") + sPrinterName + QStringLiteral(" cannot be found");
+        return nullptr;
+    }
+    // Readable by the user alone, and gone with the job.
+    auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kelvanote-print-XXXXXX.pdf")));
+    if (!file->open()) {
+        sWhyNot = QStringLiteral("no file could be made for the print job in ") + QDir::tempPath();
+        return nullptr;
+    }
+    file->close();
+    return std::make_unique<clsQueueJob>(info, std::move(file));
+}
+
+PrinterFactory SetPrinterFactory(PrinterFactory factory) {
+    PrinterFactory before = gFactory;
+    gFactory = factory ? std::move(factory) : DefaultPrinter;
+    return before;
+}
+
+std::unique_ptr<clsPrintJob> NewJob(QString& sWhyNot) {
+    return gFactory(sWhyNot);
+}
+
+} // namespace modPrinting
