@@ -19,6 +19,8 @@ struct Options {
     QString Folder = kNewMemosFolder;
     bool Critical = false;
     bool ReadReceipt = false;
+    bool Quarantine = false; // check-store: move what stops the program aside
+    QString RestoreRun;      // check-store: put this quarantine run back
 };
 
 int Send(const Options& options);
