@@ -8,6 +8,7 @@
 #include "cli/StoreAudit.h"
 #include "cli/StoreQuarantine.h"
 #include "model/clsFolder.h"
+#include "model/clsFolders.h"
 #include "store/StoreChecks.h"
 
 #include <QCryptographicHash>
@@ -69,10 +70,12 @@ inline QByteArray TreeHash(const QString& sRoot) {
     return lines.join('\n');
 }
 
-// kelvanote-cli with its arguments and standard input, output thrown away; its exit status.
-inline int RunCli(const QStringList& args, const QByteArray& input) {
+// kelvanote-cli with its arguments and standard input; its exit status, and what it said on standard
+// error (its standard output is thrown away).
+inline int RunCli(const QStringList& args, const QByteArray& input, QByteArray& said) {
     int fds[2];
-    if (::pipe(fds) != 0)
+    int errs[2];
+    if (::pipe(fds) != 0 || ::pipe(errs) != 0)
         return -1;
     std::fflush(stdout);
     const pid_t child = ::fork();
@@ -82,7 +85,8 @@ inline int RunCli(const QStringList& args, const QByteArray& input) {
         ::close(fds[1]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
-        ::dup2(null, 2);
+        ::dup2(errs[1], 2);
+        ::close(errs[0]);
         QByteArrayList bytes{QByteArray(KELVANOTE_CLI)};
         for (const QString& arg : args)
             bytes << QFile::encodeName(arg);
@@ -94,8 +98,14 @@ inline int RunCli(const QStringList& args, const QByteArray& input) {
         ::_exit(127);
     }
     ::close(fds[0]);
+    ::close(errs[1]);
     (void)!::write(fds[1], input.constData(), size_t(input.size()));
     ::close(fds[1]);
+    said.clear();
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errs[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(errs[0]);
     return WaitForChild(child);
 }
 
@@ -178,15 +188,6 @@ inline QString RoundTrip(const QString& sRoot) {
         return QStringLiteral("the store is refused as memo storage directory");
     if (modStoreQuarantine::Runs(sRoot) != (moved.Run.isEmpty() ? QStringList() : QStringList{moved.Run}))
         return QStringLiteral("runs: ") + modStoreQuarantine::Runs(sRoot).join(' ');
-    for (const QString& user : {QStringLiteral("clerk1"), QStringLiteral("bob")}) {
-        if (!Exists(sRoot + QStringLiteral("KvNtO-") + user + QStringLiteral("/UserInfo.KVN")))
-            continue;
-        const int status = RunCli({"list", sRoot, "--user", user}, "secret\n");
-        // An account just written may be passed over as still being written (3), but only then.
-        if (status != 0 && !(status == 3 && !expectedAfter.empty()))
-            return QStringLiteral("kelvanote-cli list --user %1 ended with %2").arg(user).arg(status);
-    }
-
     if (!moved.Run.isEmpty()) {
         const modStoreQuarantine::RestoreResult restored = modStoreQuarantine::Restore(sRoot, moved.Run);
         if (!restored.Failure.isEmpty() || !restored.NotRestored.empty())
@@ -196,13 +197,28 @@ inline QString RoundTrip(const QString& sRoot) {
     if (TreeHash(sRoot) != before)
         return QStringLiteral("the tree restored differs: ") + QString::fromUtf8(TreeHash(sRoot));
 
-    // Once more, and the program itself starts on what is left (it may make missing default folders).
+    // Once more, and the program itself starts on what is left (it makes missing default folders), and
+    // kelvanote-cli lists every account's new memos.
     const modStoreQuarantine::QuarantineResult again = modStoreQuarantine::Quarantine(sRoot, findings);
     if (again.Moved != moved.Moved)
         return QStringLiteral("a second quarantine moved other entries");
     const FatalError stop = RunProgram();
     if (stop.Number != -1)
         return QStringLiteral("the program stopped: ") + DescriptionOf(stop);
+    // The program has made again any default folder that was moved aside; kelvanote-cli makes none.
+    for (const QString& user : {QStringLiteral("clerk1"), QStringLiteral("bob")}) {
+        if (!Exists(sRoot + QStringLiteral("KvNtO-") + user + QStringLiteral("/UserInfo.KVN")))
+            continue;
+        QByteArray said;
+        const int status = RunCli({"list", sRoot, "--user", user}, "secret\n", said);
+        // An account just written may be passed over as still being written (3), but only then.
+        if (status != 0 && !(status == 3 && !expectedAfter.empty()))
+            return QStringLiteral("kelvanote-cli list --user %1 ended with %2: %3")
+                .arg(user)
+                .arg(status)
+                .arg(QString::fromUtf8(said));
+    }
+
     return QString();
 }
 
