@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -134,6 +137,59 @@ private slots:
         QCOMPARE(refused.ExitCode, 4);
         QVERIFY2(refused.Err.contains(QStringLiteral("writable by other members")), qPrintable(refused.Err));
         QVERIFY(model.Store.Exists(QStringLiteral("Projects")));
+    }
+
+    // Findings that no move can clear are named with the reason, and nothing is left behind for them.
+    void findingsThatCannotBeMovedAreNamed() {
+        ModelFixture model;
+        model.SetUpCurrentUser();
+        const QString root = model.Store.Root();
+        const struct {
+            StoreFinding Finding;
+            const char* Reason;
+        } cases[] = {
+            {{1000, root + "Gone", {}, {}}, "no longer there"},
+            {{EIO, root + "KvNtO-clerk1/", {}, {}}, "no damaged entry but a system error"},
+            {{1000, root + "../elsewhere", {}, {}}, "not an entry below the memo storage directory"},
+            {{1000, root, {}, {}}, "not an entry below the memo storage directory"},
+            {{1010, root + ".kelvanote-quarantine/x", {}, {}}, "not an entry below the memo storage directory"},
+        };
+        for (const auto& c : cases) {
+            const modStoreQuarantine::QuarantineResult result = modStoreQuarantine::Quarantine(root, {c.Finding});
+            QVERIFY2(result.Moved.isEmpty() && result.NotMoved.size() == 1, c.Reason);
+            QVERIFY2(result.NotMoved[0].Reason.startsWith(QLatin1String(c.Reason)),
+                     qPrintable(result.NotMoved[0].Reason));
+            QVERIFY(result.Run.isEmpty());
+            QVERIFY(!QFileInfo::exists(root + ".kelvanote-quarantine"));
+        }
+    }
+
+    // A member may not move another member's entries out of the sticky store root: named, not moved.
+    void entriesThisUserMayNotMoveAreNamed() {
+        if (::geteuid() != 0)
+            QSKIP("Needs root: it runs kelvanote-cli under another user ID with setpriv");
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("Needs setpriv (util-linux) to run kelvanote-cli under another user ID");
+        QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvquarantine-XXXXXX";
+        QVERIFY(::mkdtemp(base.data()));
+        const auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+        QCOMPARE(::chmod(base.constData(), 01777), 0);
+        const QString root = QFile::decodeName(base) + '/';
+        QVERIFY(QDir().mkdir(root + "Projects"));
+
+        QProcess cli;
+        cli.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KELVANOTE_CLI),
+                            "check-store", root, "--quarantine"});
+        QVERIFY(cli.waitForFinished(30000));
+        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        if (cli.exitCode() == 126 || cli.exitCode() == 127)
+            QSKIP("kelvanote-cli cannot be run by other users from where it was built");
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY2(out.startsWith(QStringLiteral("not moved ") + root + "Projects (this user may not move it"),
+                 qPrintable(out));
+        QVERIFY(QDir(root + "Projects").exists());
+        QVERIFY(!QFileInfo::exists(root + ".kelvanote-quarantine"));
     }
 
     // A copy of the program that holds a memo the quarantine moved meets it as moved by another copy.
