@@ -60,7 +60,10 @@ execute_process(COMMAND ${PREFIX}/bin/kelvanote-cli --help OUTPUT_VARIABLE usage
 file(READ ${BUILD_DIR}/packaging/man/kelvanote-cli.1 manual)
 string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
 foreach(option ${options} send list check check-store)
-    string(REGEX REPLACE "^-" "" option "${option}")
+    # mdoc writes "--user" as "Fl -user".
+    if(option MATCHES "^--")
+        string(SUBSTRING "${option}" 1 -1 option)
+    endif()
     if(NOT manual MATCHES "(Fl|Cm) ${option}[ \n]")
         message(FATAL_ERROR "the manual page of kelvanote-cli lacks ${option}")
     endif()
