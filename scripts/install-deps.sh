@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libssl-dev libcups2-dev
     fonts-dejavu-core xvfb xauth imagemagick poppler-utils desktop-file-utils xdotool
     clang libclang-rt-14-dev
+    dpkg-dev file lintian appstream mandoc man-db
 )
 
 missing=()

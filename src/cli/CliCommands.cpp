@@ -3,6 +3,7 @@
 #include "common/TextRules.h"
 
 #include "cli/StoreAudit.h"
+#include "cli/StoreQuarantine.h"
 #include "model/ModelGlobals.h"
 #include "model/RecipientsList.h"
 #include "model/clsFolder.h"
@@ -20,6 +21,7 @@
 #include "store/StoreFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
@@ -233,21 +235,99 @@ int Check(const Options& options) {
     return kOk;
 }
 
-int CheckStore(const Options& options) {
-    const QString store = ExistingStore(options);
-    if (store.isEmpty())
-        return kUsage;
-    // An empty store is never called clean: it may be a share that is not mounted.
-    if (!modStoreFiles::IsStoreReachable(store, true))
-        Unreachable(store, 0);
+namespace {
+
+// A path for a command line to copy: quoted for the shell where it needs it, and safe for a terminal.
+QString ShellWord(const QString& sText) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (plain.match(sText).hasMatch())
+        return sText;
+    const QString quoted = '\'' + QString(sText).replace('\'', QStringLiteral("'\\''")) + '\'';
+    // A name with control characters cannot be pasted anyway; it must not drive the terminal.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f-\\x9f]"));
+    return control.match(quoted).hasMatch() ? modText::ForTerminal(quoted) : quoted;
+}
+
+void PrintLine(const QString& sWhat, const QString& sPath, const QString& sNote = QString()) {
+    const QString note = sNote.isEmpty() ? QString() : QStringLiteral(" (") + sNote + ')';
+    std::printf("%s %s%s\n", qPrintable(sWhat), qPrintable(modText::ForTerminal(sPath)), qPrintable(note));
+}
+
+QString RestoreCommand(const QString& sStore, const QString& sRun) {
+    return QStringLiteral("kelvanote-cli check-store ") + ShellWord(sStore) + QStringLiteral(" --restore ") +
+           ShellWord(sRun);
+}
+
+// The audit's report: what stops the program, then the warnings, then what the quarantine holds.
+bool ReportStore(const QString& sStore) {
     std::vector<StoreFinding> warnings;
-    const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store, &warnings);
+    const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(sStore, &warnings);
     for (const StoreFinding& finding : findings)
         std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(finding)));
     // Warnings stop no one: they say what to tighten, and what this user could not see.
     for (const StoreFinding& warning : warnings)
         std::printf("%s\n", qPrintable(modStoreAudit::FormatFinding(warning)));
-    return findings.empty() ? kOk : kFindings;
+    const QStringList runs = modStoreQuarantine::Runs(sStore);
+    if (!runs.isEmpty())
+        PrintLine(QStringLiteral("quarantine"), modStoreQuarantine::Directory(sStore),
+                  (runs.size() == 1 ? QStringLiteral("1 run: ") : QString::number(runs.size()) + " runs: ") +
+                      modText::ForTerminal(runs.join(QStringLiteral(", "))) + QStringLiteral("; put one back with: ") +
+                      RestoreCommand(sStore, QStringLiteral("RUN")));
+    return findings.empty();
+}
+
+int QuarantineStore(const QString& sStore) {
+    const modStoreQuarantine::QuarantineResult result =
+        modStoreQuarantine::Quarantine(sStore, modStoreAudit::AuditStore(sStore));
+    if (!result.Failure.isEmpty()) {
+        Say(modText::ForTerminal(result.Failure));
+        return kFatal;
+    }
+    for (const QString& path : result.Moved)
+        PrintLine(QStringLiteral("moved"), path);
+    for (const modStoreQuarantine::Refusal& refusal : result.NotMoved)
+        PrintLine(QStringLiteral("not moved"), refusal.Path, refusal.Reason);
+    for (const modStoreQuarantine::Refusal& left : result.Left)
+        PrintLine(QStringLiteral("left"), left.Path, left.Reason + QStringLiteral("; look again in a minute"));
+    if (!result.Run.isEmpty()) {
+        PrintLine(QStringLiteral("quarantined in"), modStoreQuarantine::Directory(sStore) + '/' + result.Run);
+        std::printf("To put it back: %s\n", qPrintable(RestoreCommand(sStore, result.Run)));
+    }
+    std::printf("The store now:\n");
+    const bool clean = ReportStore(sStore);
+    if (clean)
+        std::printf("clean\n");
+    return clean ? kOk : kFindings;
+}
+
+int RestoreRun(const QString& sStore, const QString& sRun) {
+    const modStoreQuarantine::RestoreResult result = modStoreQuarantine::Restore(sStore, sRun);
+    if (!result.Failure.isEmpty()) {
+        Say(modText::ForTerminal(result.Failure));
+        return kUsage;
+    }
+    for (const QString& path : result.Restored)
+        PrintLine(QStringLiteral("restored"), path);
+    for (const modStoreQuarantine::Refusal& refusal : result.NotRestored)
+        PrintLine(QStringLiteral("not restored"), refusal.Path, refusal.Reason);
+    return result.NotRestored.empty() ? kOk : kFindings;
+}
+
+} // namespace
+
+int CheckStore(const Options& options) {
+    const QString store = ExistingStore(options);
+    if (store.isEmpty())
+        return kUsage;
+    if (!options.RestoreRun.isEmpty())
+        return RestoreRun(store, options.RestoreRun);
+    // An empty directory is what a share that is not mounted leaves: never called clean.
+    std::vector<modStoreFiles::DirEntry> entries;
+    if (modStoreFiles::ReadDirectory(store, entries) == 0 && entries.empty())
+        Unreachable(store, 0);
+    if (options.Quarantine)
+        return QuarantineStore(store);
+    return ReportStore(store) ? kOk : kFindings;
 }
 
 } // namespace modCli

@@ -19,6 +19,8 @@ struct Options {
     QString Folder = kNewMemosFolder;
     bool Critical = false;
     bool ReadReceipt = false;
+    bool Quarantine = false; // check-store: move what stops the program aside
+    QString RestoreRun;      // check-store: put this quarantine run back
 };
 
 // Says that the store cannot be reached (iErr the system's answer, 0 when it reads as empty) and

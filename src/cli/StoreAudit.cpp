@@ -95,11 +95,12 @@ public:
     }
 
 private:
-    void Add(long lNumber, const QString& sPath, const QString& sNote = QString()) {
-        mFindings.push_back({lNumber, sPath, sNote});
+    void Add(long lNumber, const QString& sPath, const QString& sNote = QString(),
+             const QStringList& entries = QStringList()) {
+        mFindings.push_back({lNumber, sPath, sNote, entries});
     }
 
-    void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote}); }
+    void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote, {}}); }
 
     // A finding where those who need the entry may not use it as iWanted says: the user it belongs to
     // (uOwner), and in a shared store every member. True when it was reported.
@@ -128,15 +129,16 @@ private:
 
     // Runs one of the program's checks; a stop becomes a finding for sPath (or, where this user may
     // not read, a warning), a file still being written a finding with a note, a file gone nothing.
-    template <typename Check> void Guarded(const QString& sPath, Check check) {
+    template <typename Check>
+    void Guarded(const QString& sPath, Check check, const QStringList& entries = QStringList()) {
         try {
             if (check() == Outcome::Young)
-                Add(1010, sPath, kYoungNote);
+                Add(1010, sPath, kYoungNote, entries);
         } catch (const CheckStopped& stop) {
             if (stop.Number == EACCES)
                 Warn(sPath, kUnreadableNote);
             else
-                Add(stop.Number, sPath);
+                Add(stop.Number, sPath, QString(), entries);
         }
     }
 
@@ -156,10 +158,10 @@ private:
     }
 
     // Empty files are the reader's to delete; the audit only reports them.
-    bool ReportedEmpty(const QString& sPath) {
+    bool ReportedEmpty(const QString& sPath, const QStringList& entries = QStringList()) {
         if (!modStoreFiles::IsEmptyRegularFile(sPath))
             return false;
-        Add(1035, sPath, modStoreFiles::IsYoung(sPath) ? kYoungNote : QString());
+        Add(1035, sPath, modStoreFiles::IsYoung(sPath) ? kYoungNote : QString(), entries);
         return true;
     }
 
@@ -174,16 +176,21 @@ private:
         if (ReportedRefused(userDir, mOwner, kRead | kSearch, true))
             return;
         const QString accountFile = userDir + QStringLiteral("UserInfo") + clsData::kFileExt;
+        // Without a sound account file no program can load the account: the account is the entry.
+        const QStringList account{userDir.chopped(1)};
         if (!modStoreFiles::Exists(accountFile))
-            Add(1005, accountFile, modStoreFiles::IsYoung(userDir) ? kYoungNote : QString());
-        else if (!ReportedEmpty(accountFile) && !ReportedRefused(accountFile, mOwner, kRead, true)) {
+            Add(1005, accountFile, modStoreFiles::IsYoung(userDir) ? kYoungNote : QString(), account);
+        else if (!ReportedEmpty(accountFile, account) && !ReportedRefused(accountFile, mOwner, kRead, true)) {
             WarnIfWritableByOthers(accountFile, ModeOf(accountFile),
                                    QStringLiteral("a member can change the password of this account"));
-            Guarded(accountFile, [&] {
-                clsUser account;
-                account.SetUserID(sUserID);
-                return account.LoadUserInfo() ? Outcome::Fine : Outcome::Young;
-            });
+            Guarded(
+                accountFile,
+                [&] {
+                    clsUser account;
+                    account.SetUserID(sUserID);
+                    return account.LoadUserInfo() ? Outcome::Fine : Outcome::Young;
+                },
+                account);
         }
 
         std::vector<DirEntry> entries;
@@ -267,8 +274,11 @@ private:
                                          ? entry.Name.chopped(clsData::kFileExt.size())
                                          : entry.Name;
             const QString path = dir + memoName + clsData::kFileExt;
+            // A name with another ending leads the reader to path: both go, or the name stops it again.
+            const QString listed = dir + entry.Name;
+            const QStringList entries = listed == path ? QStringList() : QStringList{listed, path};
             if (!entry.Name.endsWith(clsData::kFileExt) && !modStoreFiles::Exists(path)) {
-                Add(1005, path);
+                Add(1005, path, QString(), {listed});
                 continue;
             }
             // Two names that give one memo name: the second one listed is not ours.
@@ -279,17 +289,20 @@ private:
             names.insert(modText::CaseFolded(memoName));
             if (ModeOf(dir + entry.Name) & kOthersWrite)
                 ++writableFiles;
-            if (read.contains(path) || ReportedEmpty(path) || ReportedRefused(path, mOwner, kRead, false))
+            if (read.contains(path) || ReportedEmpty(path, entries) || ReportedRefused(path, mOwner, kRead, false))
                 continue;
             read.insert(path);
-            Guarded(path, [&] {
-                clsData file;
-                bool decode = true;
-                qint32 noDeferral = -1;
-                if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
-                    return file.Vanished() ? Outcome::Gone : Outcome::Young;
-                return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
-            });
+            Guarded(
+                path,
+                [&] {
+                    clsData file;
+                    bool decode = true;
+                    qint32 noDeferral = -1;
+                    if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
+                        return file.Vanished() ? Outcome::Gone : Outcome::Young;
+                    return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
+                },
+                entries);
         }
         if (writableFiles > 0)
             Warn(sPath, QString::number(writableFiles) +

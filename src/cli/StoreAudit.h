@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Walks a whole memo storage directory and lists every entry and file at which the program would
@@ -9,6 +10,9 @@ struct StoreFinding {
     long Number = 0; // 0 for a warning: nothing that stops the program
     QString Path;
     QString Note; // empty, why the entry may still be all right (a writer at work), or who is refused it
+    // What must be moved aside so that the program no longer stops here, where that is not Path
+    // itself: an account's whole user directory, or the file whose listed name leads to Path.
+    QStringList Entries;
 };
 
 namespace modStoreAudit {

@@ -1,3 +1,4 @@
+#include "KelvanoteVersion.h"
 #include "cli/CliCommands.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
@@ -26,14 +27,23 @@ Commands:
         Walks the whole memo storage directory and prints, one line each, the error number and
         full path of every entry and file at which Kelvanote would stop. Changes nothing.
         Then warnings, which stop no one: permissions that let members change one another's
-        entries, and what this user could not read. Control characters in paths and
-        subjects are shown as \xHH. Exit status 0 when the store is clean, 1 when anything
-        was found.
+        entries, and what this user could not read; and how many runs the quarantine holds.
+        Control characters in paths and subjects are shown as \xHH. Exit status 0 when the
+        store is clean, 1 when anything was found.
+  check-store STORE --quarantine
+        Moves every entry at which Kelvanote would stop into a new run directory of
+        STORE/.kelvanote-quarantine, keeping its path, and deletes nothing. Prints what moved,
+        what could not be moved and why, the command that puts the run back, and the store's
+        report afterwards. Exit status 0 when the store is clean afterwards, 1 when not.
+  check-store STORE --restore RUN
+        Puts the entries of the quarantine run RUN back where they were. An entry whose name
+        the store holds again stays in the run and is named. Exit status 0 when all went back.
 
 Options:
   --password-file FILE   Read the password from the first line of FILE. Without it, the
                          password is the first line of standard input (before a memo's text).
   --help                 Show this text.
+  --version              Show the version.
 
 The password is never taken from the command line. Messages go to standard error.
 Exit status: 0 done, 1 findings (check-store), 2 bad usage, 3 refused (account or password),
@@ -50,7 +60,9 @@ std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand)
     for (int i = 2; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == QLatin1String("--critical"))
+        if (arg == QLatin1String("--quarantine"))
+            options.Quarantine = true;
+        else if (arg == QLatin1String("--critical"))
             options.Critical = true;
         else if (arg == QLatin1String("--read-receipt"))
             options.ReadReceipt = true;
@@ -66,10 +78,17 @@ std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand)
             options.Folder = args[++i];
         else if (arg == QLatin1String("--password-file"))
             options.PasswordFile = args[++i];
+        else if (arg == QLatin1String("--restore"))
+            options.RestoreRun = args[++i];
         else
             return std::nullopt;
     }
-    if (sCommand != QLatin1String("check-store") && options.UserID.isEmpty())
+    const bool checkStore = sCommand == QLatin1String("check-store");
+    if (!checkStore && options.UserID.isEmpty())
+        return std::nullopt;
+    // Moving entries and putting them back are check-store's alone, and one at a time.
+    if ((options.Quarantine || !options.RestoreRun.isEmpty()) &&
+        (!checkStore || (options.Quarantine && !options.RestoreRun.isEmpty())))
         return std::nullopt;
     return options;
 }
@@ -82,6 +101,10 @@ int main(int argc, char* argv[]) {
     ::setrlimit(RLIMIT_CORE, &noCore);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--version")) {
+        std::printf("kelvanote-cli %s\n", kKelvanoteVersion);
+        return modCli::kOk;
+    }
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kHelp, stdout);
         return modCli::kOk;

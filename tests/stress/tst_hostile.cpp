@@ -4,6 +4,7 @@
 // through the store audit, each in a child process under a time limit: nothing hangs, nothing
 // crashes, nothing outside the store is read or written, every stop names the entry and its
 // number, and the audit reports exactly the entries at which the program stops.
+#include "QuarantineCheck.h"
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "common/TextRules.h"
@@ -374,6 +375,32 @@ private slots:
                "or left for the next look, all reported alike by check-store; none hung, crashed or went outside "
                "the store",
                int(Cases().size()), stopped, passed);
+    }
+
+    // Each case moved aside without a link followed, the store clean and usable then, and put back
+    // as it was; nothing outside the store touched.
+    void quarantineClearsEachCaseAndRestoreUndoesIt() {
+        for (const HostileCase& c : Cases()) {
+            ModelFixture model;
+            model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
+            model.SetUpCurrentUser();
+            model.MakeAccount(QStringLiteral("bob"), QStringLiteral("Bob"));
+            model.Store.WriteFile(QStringLiteral("KvNtO-bob/KvNtO-[Sent Memos]/bob-0.KVN"), GoodMemo());
+            const QString outside = QDir::cleanPath(model.Store.Root() + "../") + '/' +
+                                    QFileInfo(QDir::cleanPath(model.Store.Root())).fileName() + "-outside/";
+            QVERIFY(QDir().mkpath(outside));
+            const auto cleanup = qScopeGuard([&] { QDir(outside).removeRecursively(); });
+            Setting setting{model.Store, outside};
+            try {
+                c.Plant(setting);
+            } catch (const std::exception&) {
+                QFAIL(c.Name);
+            }
+            const QStringList outsideBefore = Contents(outside);
+            const QString failure = RunGuarded([&] { return quarantine_check::RoundTrip(model.Store.Root()); });
+            QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(c.Name, failure)));
+            QVERIFY2(Contents(outside) == outsideBefore, c.Name);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 // Every way the store can be changed by hand that the program refuses: the program stops with the
 // right error naming the right entry, and the store audit reports the same number and path.
+#include "QuarantineCheck.h"
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
 #include "common/modErrorHandling.h"
@@ -198,6 +199,19 @@ private slots:
         Figure("tamper matrix: %d changes by hand, %d stopped the program with the right error and path, %d "
                "reported alike by check-store (the program deletes the other's empty files)",
                int(Cases().size()), stopped, audited);
+    }
+
+    // Each change moved aside, the store clean and usable then, and put back as it was.
+    void quarantineClearsEachChangeAndRestoreUndoesIt() {
+        for (const TamperCase& c : Cases()) {
+            ModelFixture model;
+            model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
+            model.SetUpCurrentUser();
+            model.MakeAccount(QStringLiteral("bob"), QStringLiteral("Bob"));
+            c.Tamper(model.Store);
+            const QString failure = quarantine_check::RoundTrip(model.Store.Root());
+            QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(c.Name, failure)));
+        }
     }
 
     void secondSpellingOfAUserID() {

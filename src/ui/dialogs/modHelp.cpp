@@ -4,13 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace modCommon {
 
 QString HelpDirectory() {
-    return QCoreApplication::applicationDirPath();
+    // Beside the program in a build tree; where a Linux system keeps the program's data once installed.
+    const QString beside = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(beside + QStringLiteral("/../share/kelvanote/help"));
+    return QFileInfo(beside + QStringLiteral("/HelpMain.HTM")).isFile() || !QFileInfo(installed).isDir() ? beside
+                                                                                                         : installed;
 }
 
 void ShowHelp(const QString& sHelpFileName) {
