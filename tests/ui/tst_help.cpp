@@ -50,8 +50,8 @@ private slots:
         QCOMPARE(ui->InfoMessages,
                  QStringList{QStringLiteral("For an unknown reason, Kelvanote was not able to open the following "
                                             "Help file directly - However, it can also be opened directly from "
-                                            "Windows Explorer - So, to open Help, please open this file from "
-                                            "Windows Explorer:\r\n") +
+                                            "your file manager - So, to open Help, please open this file from "
+                                            "your file manager:\r\n") +
                              QCoreApplication::applicationDirPath() + QStringLiteral("/HelpMSD.HTM")});
     }
 

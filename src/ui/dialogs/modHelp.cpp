@@ -21,8 +21,8 @@ void ShowHelp(const QString& sHelpFileName) {
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         ShowInfoMessage(QObject::tr("For an unknown reason, Kelvanote was not able to open the following Help file "
-                                    "directly - However, it can also be opened directly from Windows Explorer - So, "
-                                    "to open Help, please open this file from Windows Explorer:") +
+                                    "directly - However, it can also be opened directly from your file manager - So, "
+                                    "to open Help, please open this file from your file manager:") +
                         QStringLiteral("\r\n") + path);
 }
 
