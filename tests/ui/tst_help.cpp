@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -35,6 +37,27 @@ private slots:
             const QByteArray html = file.readAll();
             QVERIFY2(html.contains("<title>Kelvanote Help"), page);
         }
+    }
+
+    void installedPagesComeFromTheDataDirectoriesFirst() {
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("kelvanote/help")));
+        QFile page(data.path() + QStringLiteral("/kelvanote/help/HelpMain.HTM"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<title>Kelvanote Help</title>");
+        page.close();
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const QString installed = modCommon::HelpPagePath(QStringLiteral("HelpMain.HTM"));
+        // A page the data directories lack is taken from beside the program, as in the build tree.
+        const QString besideTheProgram = modCommon::HelpPagePath(QStringLiteral("HelpOpts.HTM"));
+        if (before.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", before);
+        QCOMPARE(installed, page.fileName());
+        QCOMPARE(besideTheProgram, QCoreApplication::applicationDirPath() + QStringLiteral("/HelpOpts.HTM"));
+        QCOMPARE(modCommon::HelpPagePath(QStringLiteral("HelpNothing.HTM")), QString());
     }
 
     void missingPage() {
