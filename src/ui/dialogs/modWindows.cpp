@@ -52,6 +52,12 @@ void CenterOnScreen(QWidget* window) {
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 
+void Describe(QWidget* control, const QString& sName, const QString& sDescription) {
+    control->setAccessibleName(sName);
+    if (!sDescription.isEmpty())
+        control->setAccessibleDescription(sDescription);
+}
+
 void SetBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);

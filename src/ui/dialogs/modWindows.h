@@ -34,6 +34,10 @@ void SetBackground(QWidget* widget, const QColor& colour);
 void MakeWhiteBold(QWidget* label);
 void MakeBold(QWidget* widget, int iPointSize = 0);
 
+// What assistive technology reads for a control: its name in words and, for a list or a text box,
+// what it holds.
+void Describe(QWidget* control, const QString& sName, const QString& sDescription = QString());
+
 // Shows every typed character as "*".
 void HideCharacters(QLineEdit* txtBox);
 // The box takes whatever is typed or pasted, however long, so that its check can refuse a text with

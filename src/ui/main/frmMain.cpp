@@ -97,6 +97,7 @@ void frmMain::CreateControls() {
 
     lstFolders = new QListWidget(this);
     lstFolders->setObjectName(QStringLiteral("lstFolders"));
+    modWindows::Describe(lstFolders, tr("Folders"), tr("Your folders; the memos of the folder chosen are listed"));
     MakeSilverPane(lstFolders);
 
     frameMemoButtons = ButtonFrame(this, QStringLiteral("frameMemoButtons"), Twips(3240, 60, 4455, 960));
@@ -151,6 +152,8 @@ void frmMain::CreateControls() {
 
     lvMemos = new QTreeWidget(this);
     lvMemos->setObjectName(QStringLiteral("lvMemos"));
+    modWindows::Describe(lvMemos, tr("Memos"),
+                         tr("The memos of the folder chosen: date, sender or recipients, and subject"));
     lvMemos->setSelectionMode(QAbstractItemView::ExtendedSelection);
     modCommon::PrepareListView(lvMemos);
 
@@ -162,6 +165,7 @@ void frmMain::CreateControls() {
 
     txtSelectedMemoContent = new QTextEdit(this);
     txtSelectedMemoContent->setObjectName(QStringLiteral("txtSelectedMemoContent"));
+    modWindows::Describe(txtSelectedMemoContent, tr("Memo text"), tr("The text of the memo selected in the list"));
     txtSelectedMemoContent->setReadOnly(true);
     txtSelectedMemoContent->setAcceptRichText(false);
     txtSelectedMemoContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
