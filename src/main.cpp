@@ -4,9 +4,12 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    return modStartUp::Main(argc, argv, [] {
-        auto mainWindow = std::make_unique<frmMain>();
-        mainWindow->SetUpForm();
-        return std::unique_ptr<QWidget>(std::move(mainWindow));
-    });
+    return modStartUp::Main(
+        argc, argv,
+        [] {
+            auto mainWindow = std::make_unique<frmMain>();
+            mainWindow->SetUpForm();
+            return std::unique_ptr<QWidget>(std::move(mainWindow));
+        },
+        true);
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sys/resource.h>
@@ -165,7 +166,7 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
     return mainWindow;
 }
 
-int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
+int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEndAtOnce) {
     // A core file would hold the passwords typed.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -188,6 +189,12 @@ int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
     std::unique_ptr<QWidget> mainWindow = StartUp(QCoreApplication::arguments().mid(1), makeMainWindow);
     // Without the main window no window is left, and an event loop would wait for nothing.
     const int status = mainWindow ? QApplication::exec() : EXIT_SUCCESS;
+    if (bEndAtOnce) {
+        if (mainWindow)
+            mainWindow->hide();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     mainWindow.reset();
     // The windows of the installed screen must go before the application object does.
     SetUserInterface(nullptr);
