@@ -32,9 +32,12 @@ int main(int argc, char* argv[]) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    return modStartUp::Main(argc, argv, [] {
-        auto mainWindow = std::make_unique<frmMain>();
-        mainWindow->SetUpForm();
-        return std::unique_ptr<QWidget>(std::move(mainWindow));
-    });
+    return modStartUp::Main(
+        argc, argv,
+        [] {
+            auto mainWindow = std::make_unique<frmMain>();
+            mainWindow->SetUpForm();
+            return std::unique_ptr<QWidget>(std::move(mainWindow));
+        },
+        true);
 }

@@ -24,11 +24,11 @@ const QMap<long, QString>& StringTable() {
         {1000, QStringLiteral(
                    "Someone has tampered with the sub-directories of the memo storage directory by adding or renaming "
                    "the following directory manually - if the directory was renamed, it needs to be renamed back to "
-                   "it's original name - if the directory was added, it needs to be removed - this will need to be "
+                   "its original name - if the directory was added, it needs to be removed - this will need to be "
                    "done before Kelvanote can start: ")},
         {1005, QStringLiteral(
                    "Someone has tampered with the following file by deleting or renaming it - if the file was "
-                   "renamed, it needs to be restored back to it's original name - if the file was deleted, it needs "
+                   "renamed, it needs to be restored back to its original name - if the file was deleted, it needs "
                    "to be restored - this may need to be done before Kelvanote can start: ")},
         {1010, QStringLiteral(
                    "Either the following file is corrupt and needs to be deleted OR Someone has tampered with the "

@@ -71,7 +71,7 @@ clsMemos& clsFolder::RefreshMemos() {
                            "[Read Memos] or [Sent Memos] - There are currently ") +
             QString::number(memos.Count()) + QStringLiteral(" memos in the ") + msName +
             QStringLiteral(" folder - Please either delete memos from this folder or move memos into another folder "
-                           "(you can create a new folder by clicking CREATE FOLDER)"));
+                           "(you can create a new folder by clicking Create New Folder)"));
     return memos;
 }
 

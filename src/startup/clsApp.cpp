@@ -77,9 +77,14 @@ bool clsApp::GetMemoStorageDirectory(const QString& sCommandLine) {
         if (candidate.isEmpty())
             return false;
     }
-    UpdateRegEntryForMemoStorageDir(oldEntry, candidate);
+    msOldEntry = oldEntry;
+    mbUsesRememberedDirectory = !oldEntry.isEmpty() && message.isEmpty();
     SetMemoStorageDirectory(candidate);
     return true;
+}
+
+void clsApp::RememberMemoStorageDirectory() {
+    UpdateRegEntryForMemoStorageDir(msOldEntry, MemoStorageDirectory());
 }
 
 QString clsApp::GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory) {

@@ -12,8 +12,13 @@ public:
     void SetMemoStorageDirectory(const QString& sDirectory);
 
     // Settles the memo storage directory from the command line, the settings or the user; false
-    // when the user cancelled the choice.
+    // when the user cancelled the choice. The settings learn it only from RememberMemoStorageDirectory.
     bool GetMemoStorageDirectory(const QString& sCommandLine);
+    // True when the directory settled is the one the settings remembered, taken without asking.
+    bool UsesRememberedDirectory() const { return mbUsesRememberedDirectory; }
+    // Writes the memo storage directory to the settings, once the accounts have been read from it:
+    // a directory the program cannot start from is never remembered.
+    void RememberMemoStorageDirectory();
     // Asks the user for a directory; a choice also becomes the memo storage directory.
     QString GetDirectoryFromUser(const QString& sMessage, const QString& sDefaultDirectory);
     // The account the user chose or asked for; empty when cancelled.
@@ -25,6 +30,10 @@ public:
     QString GetSystemUserID();
     // The logon name as a user ID: trimmed; empty when too long, not a plain name, or not storable.
     static QString UserIDFromLogonName(const QString& sName);
+
+private:
+    QString msOldEntry;
+    bool mbUsesRememberedDirectory = false;
 };
 
 extern std::unique_ptr<clsApp> gobjApp;

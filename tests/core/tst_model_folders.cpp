@@ -181,7 +181,7 @@ private slots:
                            "[Read Memos] or [Sent Memos] - There are currently 101 memos in the ") +
             folder +
             QStringLiteral(" folder - Please either delete memos from this folder or move memos into another folder "
-                           "(you can create a new folder by clicking CREATE FOLDER)")};
+                           "(you can create a new folder by clicking Create New Folder)")};
         QCOMPARE(model.Ui->InfoMessages, warned ? expected : QStringList());
 
         // Shown again without reading: nothing read, no second warning.

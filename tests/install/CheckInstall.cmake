@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix and checks that a Linux desktop finds the program there:
-# the programs in bin, the help pages, manual pages, metainfo and completion in share, a valid
-# desktop entry and the icons it names.
-# Called with -DBUILD_DIR=... -DPREFIX=... -DVALIDATOR=...
+# the programs in bin, the help pages in share/kelvanote/help and none in bin, manual pages, metainfo
+# and completion in share, a valid desktop entry and the icons it names.
+# Called with -DBUILD_DIR=... -DPREFIX=... -DVALIDATOR=... -DVERSION=... -DSOURCE_DIR=...
 if(NOT VALIDATOR)
     message(FATAL_ERROR "desktop-file-validate is missing: install desktop-file-utils (scripts/install-deps.sh)")
 endif()
@@ -21,6 +21,21 @@ foreach(path bin/kelvanote bin/kelvanote-cli share/kelvanote/help/HelpMain.HTM s
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+
+file(GLOB help_pages ${SOURCE_DIR}/help/*.HTM)
+if(NOT help_pages)
+    message(FATAL_ERROR "no help pages found in ${SOURCE_DIR}/help")
+endif()
+foreach(page ${help_pages})
+    get_filename_component(name ${page} NAME)
+    if(NOT EXISTS ${PREFIX}/share/kelvanote/help/${name})
+        message(FATAL_ERROR "help page not installed in share/kelvanote/help: ${name}")
+    endif()
+endforeach()
+file(GLOB in_bin ${PREFIX}/bin/*.HTM)
+if(in_bin)
+    message(FATAL_ERROR "help pages installed in bin: ${in_bin}")
+endif()
 
 execute_process(COMMAND ${VALIDATOR} ${PREFIX}/share/applications/kelvanote.desktop RESULT_VARIABLE result
                 OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -26,6 +27,9 @@ QPlainTextEdit* MemoBox(QWidget* w) {
 }
 void Click(QWidget* w, const char* sButton) {
     QTest::mouseClick(Child<QPushButton>(w, sButton), Qt::LeftButton);
+}
+void ClickButton(QDialog* dialog, const char* sButton) {
+    Click(dialog, sButton);
 }
 // Ctrl+click, so earlier marks stay.
 void TickRow(QListWidget* list, int iRow) {
@@ -267,11 +271,14 @@ private slots:
         Subject(&compose.Window)->setFocus();
         QTest::keyClick(Subject(&compose.Window), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), MemoBox(&compose.Window));
+        // Esc asks first; Cancel in the question keeps the memo, whichever control had the focus.
         for (QWidget* control :
              {static_cast<QWidget*>(Subject(&compose.Window)), static_cast<QWidget*>(MemoBox(&compose.Window)),
               static_cast<QWidget*>(ToList(&compose.Window))}) {
             control->setFocus();
+            ModalDriver answer([](QDialog* question) { ClickButton(question, "cmdCancel"); }, "frmYesNo");
             QTest::keyClick(control, Qt::Key_Escape);
+            QVERIFY(answer.Acted() && !answer.Fired());
             QTest::keyClick(control, Qt::Key_Return);
             QVERIFY(compose.Window.isVisible());
         }
@@ -286,6 +293,133 @@ private slots:
         QVERIFY(compose.Window.isVisible());
         Click(&compose.Window, "cmdSaveMemo");
         QCOMPARE(store.Files("clerk1", kDraftMemosFolder).size(), 1);
+        // Saved and unchanged since: Esc closes without a question.
+        QTest::keyClick(MemoBox(&compose.Window), Qt::Key_Escape);
+        QVERIFY(!compose.Window.isVisible());
+    }
+
+    void leavingAChangedMemoAsksToSaveIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("drafts");
+        QTest::newRow("Cancel, text changed, Yes saves") << "cmdCancel"
+                                                         << "text"
+                                                         << "cmdYes" << false << 1;
+        QTest::newRow("Esc, subject changed, No discards") << "Esc"
+                                                           << "subject"
+                                                           << "cmdNo" << false << 0;
+        QTest::newRow("close box, recipient changed, Cancel returns") << "close"
+                                                                      << "recipient"
+                                                                      << "cmdCancel" << true << 0;
+        QTest::newRow("close box, text changed, Yes saves") << "close"
+                                                            << "text"
+                                                            << "cmdYes" << false << 1;
+        QTest::newRow("Esc, nothing changed, no question") << "Esc"
+                                                           << ""
+                                                           << "" << false << 0;
+        QTest::newRow("Cancel, nothing changed, no question") << "cmdCancel"
+                                                              << ""
+                                                              << "" << false << 0;
+    }
+    void leavingAChangedMemoAsksToSaveIt() {
+        QFETCH(QString, how);
+        QFETCH(QString, change);
+        QFETCH(QString, answer);
+        QFETCH(bool, open);
+        QFETCH(int, drafts);
+        MemoStore store;
+        store.Send("alice", {"clerk1"}, "Budget", "Figures");
+        Compose compose(store);
+        // A reply opens with its subject, recipient and quote: that alone is nothing to lose.
+        compose.Window.SetUpReplyForward(*OnlyMemo(store, kNewMemosFolder), true, false, false);
+        compose.Show();
+        const QString quote = MemoBox(&compose.Window)->toPlainText();
+        if (change == QLatin1String("text"))
+            QTest::keyClicks(MemoBox(&compose.Window), "Agreed");
+        else if (change == QLatin1String("subject"))
+            QTest::keyClicks(Subject(&compose.Window), "!");
+        else if (change == QLatin1String("recipient"))
+            TickRow(ToList(&compose.Window), 1);
+        QStringList questions;
+        ModalDriver driver([&](QDialog* question) {
+            questions << Child<QLabel>(question, "lblMessage")->text();
+            ClickButton(question, answer.toLatin1().constData());
+        });
+        if (how == QLatin1String("Esc"))
+            QTest::keyClick(MemoBox(&compose.Window), Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            compose.Window.close();
+        else
+            Click(&compose.Window, "cmdCancel");
+        QTRY_VERIFY(answer.isEmpty() || driver.Acted());
+        QVERIFY(!driver.Fired());
+        QCOMPARE(questions, answer.isEmpty() ? QStringList()
+                                             : QStringList{"This memo has changed - Do you want to save it to the "
+                                                           "[Draft Memos] folder?"});
+        QCOMPARE(compose.Window.isVisible(), open);
+        QCOMPARE(store.Files("clerk1", kDraftMemosFolder).size(), drafts);
+        QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
+        if (drafts == 1) {
+            const QString draft = store.Files("clerk1", kDraftMemosFolder)[0];
+            QCOMPARE(MemoStore::Read("clerk1", kDraftMemosFolder, draft, "Subject"), QStringLiteral("RE: Budget"));
+            QVERIFY(MemoStore::Read("clerk1", kDraftMemosFolder, draft, "Content").endsWith("Figures"));
+            QCOMPARE(store.Events, QStringList{"added [Draft Memos] " + draft});
+        }
+        if (open)
+            QCOMPARE(MemoBox(&compose.Window)->toPlainText(), quote);
+    }
+
+    void aMemoThatCannotBeSavedStaysOpen() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        QTest::keyClicks(MemoBox(&compose.Window), "No subject yet");
+        ModalDriver driver([](QDialog* question) { ClickButton(question, "cmdYes"); }, "frmYesNo");
+        Click(&compose.Window, "cmdCancel");
+        QTRY_VERIFY(driver.Acted());
+        QVERIFY(compose.Window.isVisible());
+        QCOMPARE(store.Model.Ui->InfoMessages.size(), 1);
+        QVERIFY(store.Model.Ui->InfoMessages[0].contains("Subject"));
+        QVERIFY(store.Files("clerk1", kDraftMemosFolder).isEmpty());
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText(), QStringLiteral("No subject yet"));
+    }
+
+    void charactersLeftAndPastesBeyondTheLimit() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        QPlainTextEdit* box = MemoBox(&compose.Window);
+        auto* left = Child<QLabel>(&compose.Window, "lblCharactersLeft");
+        Paste(box, QString(64535, 'x'));
+        QVERIFY(!left->isVisible());
+        QTest::keyClicks(box, QStringLiteral("y"));
+        QVERIFY(left->isVisible());
+        QCOMPARE(left->text(), QStringLiteral("999 characters left"));
+        // A line break is stored as two characters.
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(left->text(), QStringLiteral("997 characters left"));
+        Paste(box, QString(498, '\n'));
+        QCOMPARE(left->text(), QStringLiteral("1 character left"));
+        QVERIFY(store.Model.Ui->InfoMessages.isEmpty());
+
+        // One character more than is left: refused at once, the text as it was.
+        const QString before = box->toPlainText();
+        Paste(box, QStringLiteral("ab"));
+        QCOMPARE(store.Model.Ui->InfoMessages,
+                 QStringList{"You have entered too many characters for the Memo as it is limited to 65535 characters "
+                             "and you have entered 65536 characters - Please re-enter the Memo"});
+        QCOMPARE(box->toPlainText(), before);
+        // A paste over a selection counts what it replaces.
+        box->moveCursor(QTextCursor::End);
+        box->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        Paste(box, QStringLiteral("ab"));
+        QCOMPARE(left->text(), QStringLiteral("1 character left"));
+        QCOMPARE(store.Model.Ui->InfoMessages.size(), 1);
+        box->selectAll();
+        Paste(box, QStringLiteral("short"));
+        QVERIFY(!left->isVisible());
     }
 
     void textsTheStoreCannotHoldAreRefusedBeforeAnythingIsWritten_data() {
@@ -336,16 +470,20 @@ private slots:
         const QString draft = store.Files("clerk1", kDraftMemosFolder).value(0);
         QCOMPARE(MemoStore::Read("clerk1", kDraftMemosFolder, draft, "Content"), QStringLiteral("one\r\ntwo\r\nthree"));
 
-        // 65,300 characters in the box, 65,600 as stored: too many.
+        // 65,268 characters in the box, 65,535 as stored: the most a memo holds; a line break typed
+        // after them makes 65,537, refused when the memo is sent.
         MemoBox(&compose.Window)->selectAll();
-        Paste(MemoBox(&compose.Window), QString(65000, 'x') + QString(300, '\n'));
+        Paste(MemoBox(&compose.Window), QString(65000, 'x') + QString(267, '\n'));
+        QTest::keyClicks(MemoBox(&compose.Window), QStringLiteral("x"));
+        QTest::keyClick(MemoBox(&compose.Window), Qt::Key_Return);
+        QCOMPARE(Child<QLabel>(&compose.Window, "lblCharactersLeft")->text(), QStringLiteral("2 characters too many"));
         store.Model.Ui->InfoMessages.clear();
         Click(&compose.Window, "cmdSendMemo");
         QCOMPARE(store.Model.Ui->InfoMessages,
                  QStringList{"You have entered too many characters for the Memo as it is limited to 65535 characters "
-                             "and you have entered 65600 characters - Please re-enter the Memo"});
+                             "and you have entered 65537 characters - Please re-enter the Memo"});
         QVERIFY(store.Files("clerk1", kSentMemosFolder).isEmpty());
-        QCOMPARE(MemoBox(&compose.Window)->toPlainText().size(), 65300);
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText().size(), 65269);
     }
 
     void aPrefixNeverCutsASubject() {

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -37,6 +39,27 @@ private slots:
         }
     }
 
+    void installedPagesComeFromTheDataDirectoriesFirst() {
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("kelvanote/help")));
+        QFile page(data.path() + QStringLiteral("/kelvanote/help/HelpMain.HTM"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<title>Kelvanote Help</title>");
+        page.close();
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const QString installed = modCommon::HelpPagePath(QStringLiteral("HelpMain.HTM"));
+        // A page the data directories lack is taken from beside the program, as in the build tree.
+        const QString besideTheProgram = modCommon::HelpPagePath(QStringLiteral("HelpOpts.HTM"));
+        if (before.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", before);
+        QCOMPARE(installed, page.fileName());
+        QCOMPARE(besideTheProgram, QCoreApplication::applicationDirPath() + QStringLiteral("/HelpOpts.HTM"));
+        QCOMPARE(modCommon::HelpPagePath(QStringLiteral("HelpNothing.HTM")), QString());
+    }
+
     void missingPage() {
         FakeUserInterfaceScope ui;
         modCommon::ShowHelp(QStringLiteral("HelpNothing.HTM"));
@@ -50,8 +73,8 @@ private slots:
         QCOMPARE(ui->InfoMessages,
                  QStringList{QStringLiteral("For an unknown reason, Kelvanote was not able to open the following "
                                             "Help file directly - However, it can also be opened directly from "
-                                            "Windows Explorer - So, to open Help, please open this file from "
-                                            "Windows Explorer:\r\n") +
+                                            "your file manager - So, to open Help, please open this file from "
+                                            "your file manager:\r\n") +
                              QCoreApplication::applicationDirPath() + QStringLiteral("/HelpMSD.HTM")});
     }
 

@@ -181,6 +181,31 @@ private slots:
         QCOMPARE(Text(&window)->text(), dir.path() + QStringLiteral("/share"));
     }
 
+    void theTreeOpensAtTheProposal_data() {
+        QTest::addColumn<QString>("proposal");
+        QTest::addColumn<QString>("treeAt");
+        QTest::newRow("a directory") << "a/b/"
+                                     << "a/b";
+        QTest::newRow("a directory gone") << "a/gone/deeper/"
+                                          << "a";
+    }
+    void theTreeOpensAtTheProposal() {
+        QFETCH(QString, proposal);
+        QFETCH(QString, treeAt);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/b/c")));
+        FakeUserInterfaceScope ui;
+        frmSelectDirectory window;
+        window.SetUpForm(QStringLiteral("m"), dir.path() + '/' + proposal);
+        auto* tree = Child<QTreeView>(&window, QStringLiteral("dirDirectory"));
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        QCOMPARE(model->filePath(tree->currentIndex()), dir.path() + '/' + treeAt);
+        QCOMPARE(Child<QComboBox>(&window, QStringLiteral("drvDrive"))->currentData().toString(),
+                 dir.path().startsWith(QDir::homePath() + '/') ? QDir::homePath() : QStringLiteral("/"));
+        // The proposal itself stays in the box, as the caller gave it.
+        QCOMPARE(Text(&window)->text(), dir.path() + '/' + proposal);
+    }
+
     void placeThatCannotBeListedGoesBack() {
         QTemporaryDir dir;
         FakeUserInterfaceScope ui;
@@ -196,8 +221,9 @@ private slots:
         QCOMPARE(Text(&window)->text(), dir.path());
         places->setCurrentIndex(places->count() - 1);
         window.drvDrive_Change();
-        QCOMPARE(ui->InfoMessages, QStringList{QStringLiteral("There are no directories available from this drive - "
-                                                              "If could be because no disk or CD is in the drive")});
+        QCOMPARE(ui->InfoMessages,
+                 QStringList{QStringLiteral("There are no directories available from this directory/folder - "
+                                            "If could be because no disk or CD is in the drive")});
         QCOMPARE(places->currentData().toString(), dir.path());
         QCOMPARE(Text(&window)->text(), dir.path());
     }
@@ -290,6 +316,10 @@ private slots:
         const ProcessStateScope state;
         clsApp app;
         QCOMPARE(app.GetMemoStorageDirectory(at(commandLine)), result);
+        // Nothing is remembered before the accounts have been read from the directory.
+        QCOMPARE(modCommon::GetRegistryEntry(kRegKey), at(registry));
+        if (result)
+            app.RememberMemoStorageDirectory();
         QStringList expected;
         for (const QString& s : asked)
             expected << at(s);
@@ -307,6 +337,7 @@ private slots:
         modCommon::SetRegistryEntry(kRegKey, QString());
         clsApp app;
         const bool settled = app.GetMemoStorageDirectory(QStringLiteral("store"));
+        app.RememberMemoStorageDirectory();
         QDir::setCurrent(before);
         QVERIFY(settled);
         QCOMPARE(app.MemoStorageDirectory(), dir.path() + QStringLiteral("/store/"));

@@ -2,6 +2,7 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "startup/Settings.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/clsData.h"
@@ -12,11 +13,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -116,6 +120,25 @@ void WatchTheChildsWindows() {
     QObject::connect(poll, &QTimer::timeout, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             std::printf("modal window: %s\n", qPrintable(modal->objectName()));
+            const QString answer = qEnvironmentVariable("KV_CHILD_DIRECTORY_ANSWER");
+            if (auto* message = modal->findChild<QTextEdit*>(QStringLiteral("rtfMessage"))) {
+                const QString text = message->toPlainText();
+                std::printf(
+                    "stop: %s\n",
+                    qPrintable(text.section(QStringLiteral("Error Number: "), 1).section('\n', 0, 0).trimmed()));
+            } else if (!answer.isEmpty() && modal->objectName() == QLatin1String("frmSelectDirectory")) {
+                // What the chooser proposes and where its tree opened; then the user types the answer.
+                auto* tree = modal->findChild<QTreeView*>(QStringLiteral("dirDirectory"));
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                auto* text = modal->findChild<QLineEdit*>(QStringLiteral("txtSelectedDirectory"));
+                std::printf("proposed %s, tree at %s\n", qPrintable(text->text()),
+                            qPrintable(model->filePath(tree->currentIndex())));
+                std::fflush(stdout);
+                text->selectAll();
+                QTest::keyClicks(text, answer);
+                QTest::keyClick(text, Qt::Key_Return);
+                return;
+            }
             std::fflush(stdout);
             PressKey(modal, Qt::Key_Escape);
             return;
@@ -154,8 +177,13 @@ struct ChildRun {
     QString Output;
 };
 
-ChildRun RunChild(const QStringList& arguments) {
+ChildRun RunChild(const QStringList& arguments, const QString& sDirectoryAnswer = QString()) {
     QProcess child;
+    if (!sDirectoryAnswer.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KV_CHILD_DIRECTORY_ANSWER"), sDirectoryAnswer);
+        child.setProcessEnvironment(environment);
+    }
     child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--program-child")} + arguments);
     ChildRun run;
     if (!child.waitForFinished(30000)) {
@@ -364,6 +392,59 @@ private slots:
         const ChildRun run = RunChild({});
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Output, QStringLiteral("modal window: frmSelectDirectory\nreturned 0\n"));
+    }
+
+    void aStoreIsRememberedOnlyOnceItsAccountsWereRead_data() {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<bool>("chooseAnother");
+        QTest::newRow("remembered, another chosen") << true << true;
+        QTest::newRow("remembered, chooser cancelled") << true << false;
+        QTest::newRow("command line") << false << false;
+    }
+    void aStoreIsRememberedOnlyOnceItsAccountsWereRead() {
+        QFETCH(bool, remembered);
+        QFETCH(bool, chooseAnother);
+        const QString userID = LogonUserID();
+        if (userID.isEmpty())
+            QSKIP("the logon name cannot serve as a user ID here");
+        ClearSettings();
+        QTemporaryDir store;
+        MakeAccount(store.path() + '/', userID, QStringLiteral("Office Clerk"));
+        // A directory of other things, with a sub-directory below the proposal, which the tree opens at.
+        QTemporaryDir foreign;
+        QVERIFY(QDir(foreign.path()).mkpath(QStringLiteral("Photos/2024")));
+        const QString foreignStore = foreign.path() + QStringLiteral("/Photos/");
+        QVERIFY(QDir(foreignStore).mkpath(QStringLiteral("Holidays")));
+        const QString stop = QStringLiteral("modal window: frmMessage\nstop: 1000\n");
+        const QString chooser = QStringLiteral("modal window: frmSelectDirectory\n");
+        ChildRun run;
+        if (remembered) {
+            modCommon::SetRegistryEntry(QStringLiteral("Memo Storage Directory"), foreignStore);
+            run = RunChild({}, chooseAnother ? store.path() : QString());
+        } else {
+            run = RunChild({foreignStore});
+        }
+        const QString setting = Settings()->value(QStringLiteral("Memo Storage Directory")).toString();
+        if (remembered && chooseAnother) {
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Output,
+                     stop + chooser +
+                         QStringLiteral("proposed %1, tree at %2\nmain window shown for %3 in %4/, "
+                                        "maximised: 1\nreturned 0\n")
+                             .arg(foreignStore, foreign.path() + QStringLiteral("/Photos"), userID, store.path()));
+            QCOMPARE(setting, store.path() + '/');
+        } else if (remembered) {
+            // Cancelled: the program ends, and the next start asks again.
+            QCOMPARE(run.ExitCode, 0);
+            QCOMPARE(run.Output, stop + chooser + QStringLiteral("returned 0\n"));
+            QCOMPARE(setting, foreignStore);
+        } else {
+            // A directory named on the command line stops the program as before, but is not remembered.
+            QCOMPARE(run.ExitCode, 1);
+            QCOMPARE(run.Output, stop);
+            QCOMPARE(setting, QString());
+        }
+        ClearSettings();
     }
 
     void theProgramRunsWhileTheMainWindowIsOpen() {

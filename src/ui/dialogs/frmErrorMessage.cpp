@@ -32,6 +32,7 @@ frmErrorMessage::frmErrorMessage(QWidget* parent)
 void frmErrorMessage::SetUpForm(const QString& sMessage, const QStringList& sItemList) {
     lblMessage->setText(sMessage);
     lstItems->addItems(sItemList);
+    modWindows::Describe(lstItems, tr("List"), sMessage);
     cmdOK->setFocus();
     ReadyToShow();
 }

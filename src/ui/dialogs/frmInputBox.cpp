@@ -99,6 +99,7 @@ void frmInputBox::SetUpForm(const QString& sMessage, const QString& sFieldName, 
                             const clsTextRules& rules, bool bHideCharacters, const QString& sDefaultValue) {
     lblMessage->setText(sMessage);
     lblFieldName->setText(sFieldName);
+    modWindows::Describe(txtFieldValue, sFieldName, sMessage);
     setWindowTitle(modWindows::Caption(sFormCaption));
     mbCancelPressed = true;
     mobjRules = rules;

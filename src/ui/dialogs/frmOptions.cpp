@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using modWindows::Button;
 using modWindows::TwipsToPixels;
@@ -179,6 +180,24 @@ frmOptions::frmOptions(QWidget* parent)
     refresh->addWidget(frmRefreshUsersOnOff);
     refresh->addWidget(lblUsers1);
     refresh->addLayout(BoxRow(lblUsers2, cmbRefreshMinutes, lblusers3));
+
+    // The boxes stand beside their labels but are named in words of their own.
+    const std::pair<QWidget*, QString> names[] = {
+        {cmbFolderFont, tr("Font size for list of folders")},
+        {cmbMemoListFont, tr("Font size for list of memos")},
+        {cmbContentFont, tr("Font size for memo content in the main window")},
+        {cmbToFont, tr("Font size for list of users in memo windows")},
+        {cmbSubjectFont, tr("Font size for memo subject in memo windows")},
+        {cmbMsgContentFont, tr("Font size for memo content in memo windows")},
+        {cmbNewMemosInterval, tr("Check for new memos every so many minutes")},
+        {cmbTrashDays, tr("Delete memos from the Trash folder older than so many days")},
+        {cmbRefreshMinutes, tr("Refresh information on other users every so many minutes")}};
+    for (const auto& [box, name] : names)
+        modWindows::Describe(box, name);
+    for (QRadioButton* option : {optMailNotificationON, optMailNotificationOFF})
+        option->setAccessibleDescription(tr("Notify user if new memos arrive"));
+    for (QRadioButton* option : {optRefreshUsersON, optRefreshUsersOFF})
+        option->setAccessibleDescription(tr("Refresh information on other users at a regular interval"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(frmMainScreen);

@@ -23,6 +23,7 @@ frmSelectMoveToFolder::frmSelectMoveToFolder(QWidget* parent)
     modWindows::MakeFixedDialog(this);
     lblMessage->setWordWrap(true);
     lstFolders->setObjectName(QStringLiteral("lstFolders"));
+    modWindows::Describe(lstFolders, tr("Folders"), tr("Your folders; choose the one to move to"));
     lstFolders->setFixedSize(TwipsToPixels(3600), TwipsToPixels(2700));
     lstFolders->setSortingEnabled(false);
     cmdOK->setEnabled(false);

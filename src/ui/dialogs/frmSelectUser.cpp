@@ -45,6 +45,8 @@ frmSelectUser::frmSelectUser(QWidget* parent)
     lblMessage->setWordWrap(true);
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
+    modWindows::Describe(lvUsers, tr("User accounts"),
+                         tr("Every account of the group with its full name and user ID; choose yours"));
     lvUsers->setFixedSize(TwipsToPixels(6100), TwipsToPixels(3000));
     cmdOK->setEnabled(false);
     for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp}) {

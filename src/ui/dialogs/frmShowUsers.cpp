@@ -21,6 +21,8 @@ frmShowUsers::frmShowUsers(QWidget* parent)
     lblMessage->setText(tr("These are all the user accounts in this user group:"));
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
+    modWindows::Describe(lvUsers, tr("User accounts"),
+                         tr("Every account of the group with its full name, user ID and telephone number"));
     lvUsers->setFixedSize(TwipsToPixels(6100), TwipsToPixels(3600));
     cmdOK->setFixedWidth(TwipsToPixels(1400));
     connect(cmdOK, &QPushButton::clicked, this, &frmShowUsers::cmdOK_Click);

@@ -80,6 +80,12 @@ frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
     lblActualUserID->setFixedWidth(TwipsToPixels(3600));
     modWindows::SetBackground(lblActualUserID, QColor(192, 192, 192));
     modWindows::HideCharacters(txtPassword);
+    lblFullName->setBuddy(txtFullName);
+    lblTelephoneNumber->setBuddy(txtTelephoneNumber);
+    lblPassword->setBuddy(txtPassword);
+    modWindows::Describe(txtFullName, tr("Full Name"), tr("Your full name, as the others see it in their lists"));
+    modWindows::Describe(txtTelephoneNumber, tr("Telephone Number"), tr("Your telephone number"));
+    modWindows::Describe(txtPassword, tr("Password"), tr("The password of your account; what you type is hidden"));
 
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
         button->setFixedWidth(TwipsToPixels(1400));

@@ -10,7 +10,7 @@
 
 using modWindows::TwipsToPixels;
 
-frmYesNo::frmYesNo(QWidget* parent)
+frmYesNo::frmYesNo(QWidget* parent, bool bOffersCancel)
     : clsKeyPreviewDialog(parent, Keys::CancelOnly),
       lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
       cmdYes(modWindows::Button(this, QStringLiteral("cmdYes"), tr("&Yes"))),
@@ -20,8 +20,13 @@ frmYesNo::frmYesNo(QWidget* parent)
     modWindows::MakeFixedDialog(this);
     lblMessage->setWordWrap(true);
     lblMessage->setFixedWidth(TwipsToPixels(5400));
-    for (QPushButton* button : {cmdYes, cmdNo})
-        button->setMinimumWidth(TwipsToPixels(1200));
+    if (bOffersCancel) {
+        cmdCancel = modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"));
+        connect(cmdCancel, &QPushButton::clicked, this, &frmYesNo::cmdCancel_Click);
+    }
+    for (QPushButton* button : {cmdYes, cmdNo, cmdCancel})
+        if (button)
+            button->setMinimumWidth(TwipsToPixels(1200));
     connect(cmdYes, &QPushButton::clicked, this, [this] {
         mbYesPressed = true;
         Confirm();
@@ -35,6 +40,8 @@ frmYesNo::frmYesNo(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(cmdYes);
     buttons->addWidget(cmdNo);
+    if (cmdCancel)
+        buttons->addWidget(cmdCancel);
     buttons->addStretch();
     QVBoxLayout* layout = modWindows::WindowLayout(this);
     layout->setSpacing(TwipsToPixels(240));
@@ -50,6 +57,8 @@ void frmYesNo::SetUpForm(const QString& sMessage, const QString& sFormCaption, b
     QPushButton* first = bYesIsDefault ? cmdYes : cmdNo;
     QPushButton* second = bYesIsDefault ? cmdNo : cmdYes;
     setTabOrder(first, second);
+    if (cmdCancel)
+        setTabOrder(second, cmdCancel);
     first->setDefault(true);
     first->setFocus();
     ReadyToShow();
@@ -64,5 +73,15 @@ bool ShowYesNoBox(const QString& sMessage, const QString& sFormCaption, bool bYe
     window.SetUpForm(sMessage, sFormCaption, bYesIsDefault);
     window.exec();
     return window.mbCancelPressed ? bAnswerWhenClosed : window.mbYesPressed;
+}
+
+YesNoCancel ShowYesNoCancelBox(QWidget* parent, const QString& sMessage, const QString& sFormCaption) {
+    ChangePointerToDefault();
+    frmYesNo window(parent, true);
+    window.SetUpForm(sMessage, sFormCaption, true);
+    window.exec();
+    if (window.mbCancelPressed)
+        return YesNoCancel::Cancel;
+    return window.mbYesPressed ? YesNoCancel::Yes : YesNoCancel::No;
 }
 } // namespace modCommon

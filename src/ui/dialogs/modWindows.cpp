@@ -15,6 +15,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,18 +23,29 @@ namespace modWindows {
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
 
+// The system font size the twips of the windows were designed for.
+constexpr double kDesignedPointSize = 9.0;
+
 double LogicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 } // namespace
 
+double LayoutScale() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 1.0;
+    const QFont font = QGuiApplication::font();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / LogicalDpi();
+    return std::max(1.0, points / kDesignedPointSize);
+}
+
 int TwipsToPixels(double dTwips) {
-    return static_cast<int>(std::lround(dTwips * LogicalDpi() / kTwipsPerInch));
+    return static_cast<int>(std::lround(dTwips * LayoutScale() * LogicalDpi() / kTwipsPerInch));
 }
 
 double PixelsToTwips(double dPixels) {
-    return dPixels * kTwipsPerInch / LogicalDpi();
+    return dPixels * kTwipsPerInch / (LayoutScale() * LogicalDpi());
 }
 
 QString Caption(const QString& sTitle) {
@@ -50,6 +62,12 @@ void CenterOnScreen(QWidget* window) {
         return;
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+void Describe(QWidget* control, const QString& sName, const QString& sDescription) {
+    control->setAccessibleName(sName);
+    if (!sDescription.isEmpty())
+        control->setAccessibleDescription(sDescription);
 }
 
 void SetBackground(QWidget* widget, const QColor& colour) {

@@ -18,9 +18,12 @@ class QWidget;
 // before its controls.
 namespace modWindows {
 
-// Window sizes are designed in twips, 1440 to the logical inch of the screen.
+// Window sizes are designed in twips, 1440 to the logical inch of the screen, for a system font of at
+// most 9 points; a larger system font makes every twip larger by as much, so that captions stay whole.
 int TwipsToPixels(double dTwips);
 double PixelsToTwips(double dPixels);
+// How much larger than designed the twips are for the system font in use: 1 up to 9 points.
+double LayoutScale();
 
 // "Kelvanote - " followed by the window's title.
 QString Caption(const QString& sTitle);
@@ -33,6 +36,10 @@ void SetBackground(QWidget* widget, const QColor& colour);
 // White bold text on the dark blue windows.
 void MakeWhiteBold(QWidget* label);
 void MakeBold(QWidget* widget, int iPointSize = 0);
+
+// What assistive technology reads for a control: its name in words and, for a list or a text box,
+// what it holds.
+void Describe(QWidget* control, const QString& sName, const QString& sDescription = QString());
 
 // Shows every typed character as "*".
 void HideCharacters(QLineEdit* txtBox);

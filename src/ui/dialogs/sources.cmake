@@ -16,9 +16,9 @@ target_sources(kvgui PRIVATE
     ui/dialogs/modWindows.cpp
 )
 
-include(GNUInstallDirs)
 # The help pages: copied beside the built executable, so a build tree finds them, and installed
-# where a Linux system keeps a program's data (the program looks for them there too).
+# where Linux keeps a program's data, in share/kelvanote/help.
+include(GNUInstallDirs)
 set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM)
 list(TRANSFORM KELVANOTE_HELP_PAGES PREPEND ${PROJECT_SOURCE_DIR}/help/ OUTPUT_VARIABLE KELVANOTE_HELP_FILES)
 foreach(page ${KELVANOTE_HELP_FILES})

@@ -11,8 +11,6 @@ int Nearest(double d) {
 }
 
 constexpr int kMinFoldersHeight = 1500;
-constexpr int kMinMemosWidth = 6135;
-constexpr int kMinPanesHeight = 2450;
 constexpr int kMinListHeight = 500;
 // What the other controls and the window's border take beside and below the panes.
 constexpr int kWidthBesideMemos = 3465;

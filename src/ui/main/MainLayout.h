@@ -13,6 +13,9 @@ inline constexpr int kFoldersWidth = 2775;
 inline constexpr int kMemosLeft = 3240;
 inline constexpr int kMemosTop = 1920;
 inline constexpr int kSplitterHeight = 60;
+// The memo list's smallest width and the smallest height the list, splitter and preview share.
+inline constexpr int kMinMemosWidth = 6135;
+inline constexpr int kMinPanesHeight = 2450;
 // The window's restored size.
 inline constexpr int kRestoredWidth = 9600;
 inline constexpr int kRestoredHeight = 6270;

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 using modWindows::PixelsToTwips;
 using modWindows::TwipsToPixels;
@@ -33,8 +34,10 @@ const QColor kDarkBlue(0, 0, 128);
 const QColor kSilver(192, 192, 192);
 constexpr int kTimerInterval = 60000;
 
+// Each edge is rounded on its own, so controls that meet in twips meet in pixels at any scale.
 QRect Twips(int iLeft, int iTop, int iWidth, int iHeight) {
-    return QRect(TwipsToPixels(iLeft), TwipsToPixels(iTop), TwipsToPixels(iWidth), TwipsToPixels(iHeight));
+    return QRect(QPoint(TwipsToPixels(iLeft), TwipsToPixels(iTop)),
+                 QPoint(TwipsToPixels(iLeft + iWidth) - 1, TwipsToPixels(iTop + iHeight) - 1));
 }
 
 QFrame* ButtonFrame(QWidget* parent, const QString& sName, const QRect& box) {
@@ -58,6 +61,13 @@ void MakeSilverPane(QWidget* pane) {
 void SetPointSize(QWidget* widget, int iPointSize) {
     QFont font = widget->font();
     font.setPointSize(iPointSize);
+    widget->setFont(font);
+}
+
+// A type size of the window's design, larger by as much as the window for a larger system font.
+void SetDesignPointSize(QWidget* widget, double dPointSize) {
+    QFont font = widget->font();
+    font.setPointSizeF(dPointSize * modWindows::LayoutScale());
     widget->setFont(font);
 }
 } // namespace
@@ -98,6 +108,7 @@ void frmMain::CreateControls() {
 
     lstFolders = new QListWidget(this);
     lstFolders->setObjectName(QStringLiteral("lstFolders"));
+    modWindows::Describe(lstFolders, tr("Folders"), tr("Your folders; the memos of the folder chosen are listed"));
     MakeSilverPane(lstFolders);
 
     frameMemoButtons = ButtonFrame(this, QStringLiteral("frameMemoButtons"), Twips(3240, 60, 4455, 960));
@@ -116,7 +127,7 @@ void frmMain::CreateControls() {
     cmdOptions = memoButton(QStringLiteral("cmdOptions"), QStringLiteral("Op&tions"));
     // Small tiles: a smaller type keeps whole words inside them.
     for (QPushButton* button : frameMemoButtons->findChildren<QPushButton*>())
-        SetPointSize(button, 7);
+        SetDesignPointSize(button, 7);
 
     frameUserInfo = ButtonFrame(this, QStringLiteral("frameUserInfo"), Twips(3240, 1080, 2535, 780));
     cmdShowAllUsers = Make(frameUserInfo, QStringLiteral("cmdShowAllUsers"), QStringLiteral("&Show All Users"),
@@ -147,11 +158,19 @@ void frmMain::CreateControls() {
         palette.setColor(QPalette::WindowText, kSilver);
         lblWebSite->setPalette(palette);
         modWindows::MakeBold(lblWebSite);
-        SetPointSize(lblWebSite, 7);
+        SetDesignPointSize(lblWebSite, 7);
+        // Wider than designed where the font needs it: centred under the logo, yet never reaching
+        // the memo buttons on its left; the window's smallest width makes room on the right.
+        const QRect designed = lblWebSite->geometry();
+        const int width = std::max(designed.width(), lblWebSite->sizeHint().width());
+        const int left = std::max(designed.left(), designed.center().x() + 1 - width / 2);
+        lblWebSite->setGeometry(left, designed.y(), width, designed.height());
     }
 
     lvMemos = new QTreeWidget(this);
     lvMemos->setObjectName(QStringLiteral("lvMemos"));
+    modWindows::Describe(lvMemos, tr("Memos"),
+                         tr("The memos of the folder chosen: date, sender or recipients, and subject"));
     lvMemos->setSelectionMode(QAbstractItemView::ExtendedSelection);
     modCommon::PrepareListView(lvMemos);
     // The subject, the last column shown, takes the width that the date and the names leave.
@@ -165,6 +184,7 @@ void frmMain::CreateControls() {
 
     txtSelectedMemoContent = new QTextEdit(this);
     txtSelectedMemoContent->setObjectName(QStringLiteral("txtSelectedMemoContent"));
+    modWindows::Describe(txtSelectedMemoContent, tr("Memo text"), tr("The text of the memo selected in the list"));
     txtSelectedMemoContent->setReadOnly(true);
     txtSelectedMemoContent->setAcceptRichText(false);
     txtSelectedMemoContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -228,6 +248,10 @@ void frmMain::SetUpForm() {
 
     lstFolders->setCurrentRow(0);
 
+    // No smaller than the panes at their smallest with the controls and margins around them.
+    setMinimumSize(std::max(TwipsToPixels(modMainLayout::kMemosLeft + modMainLayout::kMinMemosWidth + 120),
+                            lblWebSite->geometry().right() + 1 + TwipsToPixels(120)),
+                   TwipsToPixels(modMainLayout::kMemosTop + modMainLayout::kMinPanesHeight + 120));
     resize(TwipsToPixels(modMainLayout::kRestoredWidth), TwipsToPixels(modMainLayout::kRestoredHeight));
     modWindows::CenterOnScreen(this);
 

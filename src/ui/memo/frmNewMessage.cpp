@@ -14,6 +14,7 @@
 #include "store/StoreContext.h"
 #include "ui/dialogs/frmErrorMessage.h"
 #include "ui/dialogs/frmInputBox.h"
+#include "ui/dialogs/frmYesNo.h"
 #include "ui/dialogs/modHelp.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/memo/frmStatusMessage.h"
@@ -24,8 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <functional>
 
 using modMemoWindows::PlaceTwips;
 
@@ -42,6 +46,54 @@ clsTextRules MemoTextRules() {
     return modCommon::AnyTextRules(QStringLiteral("Memo"), frmNewMessage::kMaxContentCharacters, true);
 }
 
+QString TooManyCharactersMessage(qsizetype lCharacters) {
+    return QStringLiteral("You have entered too many characters for the Memo as it is limited to %1 characters and you "
+                          "have entered %2 characters - Please re-enter the Memo")
+        .arg(frmNewMessage::kMaxContentCharacters)
+        .arg(lCharacters);
+}
+
+// The length sText takes once in the box and stored: every line break, whichever form it came in,
+// is stored as CR LF.
+qsizetype StoredLength(const QString& sText) {
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const QChar c = sText.at(i);
+        if (c == u'\r') {
+            length += 2;
+            if (i + 1 < sText.size() && sText.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            length += 2;
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+// Fewer characters left than this, and the window shows how many.
+constexpr qsizetype kShowCharactersLeftBelow = 1000;
+
+// The memo's text box: a paste or a drop that would make the text too long to store is refused as it
+// happens, not when the memo is sent.
+class clsMemoTextBox : public QPlainTextEdit {
+public:
+    using PasteCheck = std::function<bool(const QString&)>;
+    explicit clsMemoTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+    void SetPasteCheck(PasteCheck check) { mCheck = std::move(check); }
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText() && mCheck && !mCheck(source->text()))
+            return;
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
+private:
+    PasteCheck mCheck;
+};
+
 } // namespace
 
 frmNewMessage::frmNewMessage(QWidget* parent)
@@ -52,7 +104,8 @@ frmNewMessage::frmNewMessage(QWidget* parent)
       cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
       chkReadReceipt(new QCheckBox(tr("&Read Receipt"), this)), chkCritical(new QCheckBox(tr("Cr&itical"), this)),
       lblTo(new QLabel(tr("To"), this)), lstTo(new QListWidget(this)), lblSubject(new QLabel(tr("Subject"), this)),
-      txtSubject(new QLineEdit(this)), txtMemo(new QPlainTextEdit(this)) {
+      txtSubject(new QLineEdit(this)), txtMemo(new clsMemoTextBox(this)),
+      lblCharactersLeft(modWindows::DataLabel(this, QStringLiteral("lblCharactersLeft"))) {
     setObjectName(QStringLiteral("frmNewMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("New Memo")));
     // Resizable and maximizable, never minimized: it is modal over the main window.
@@ -72,11 +125,18 @@ frmNewMessage::frmNewMessage(QWidget* parent)
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblTo->setBuddy(lstTo);
     lblSubject->setBuddy(txtSubject);
+    modWindows::Describe(lstTo, tr("To"), tr("Every account of the group; select the recipients of the memo"));
+    modWindows::Describe(txtSubject, tr("Subject"), tr("The subject of the memo, up to 200 characters"));
+    modWindows::Describe(txtMemo, tr("Memo text"), tr("The text of the memo, up to 65,535 characters"));
 
     modMemoWindows::PlaceRow(
         {{cmdSendMemo, 1100}, {cmdSaveMemo, 2700}, {cmdPrintMemo, 1400}, {cmdHelp, 1000}, {cmdCancel, 1100}}, 120, 120,
         400, 120);
-    modMemoWindows::PlaceRow({{chkReadReceipt, 1800}, {chkCritical, 1500}}, 120, 640, 300, 120);
+    const qint32 checksRight =
+        modMemoWindows::PlaceRow({{chkReadReceipt, 1800}, {chkCritical, 1500}}, 120, 640, 300, 120);
+    lblCharactersLeft->setText(tr("%1 characters too many").arg(kMaxContentCharacters));
+    modMemoWindows::PlaceRow({{lblCharactersLeft, 2400}}, checksRight + 300, 640, 300, 0);
+    lblCharactersLeft->hide();
     PlaceTwips(lblSubject, 2895, 1260, 800, 255);
     PlaceTwips(txtSubject, 3735, 1200, 6495 - 840, 345);
     PlaceTwips(lblTo, 120, 1260, 2655, 255);
@@ -93,16 +153,21 @@ frmNewMessage::frmNewMessage(QWidget* parent)
     connect(cmdHelp, &QPushButton::clicked, this, &frmNewMessage::cmdHelp_Click);
     // Enter in the subject goes on to the text; it never sends.
     connect(txtSubject, &QLineEdit::returnPressed, txtMemo, [this] { txtMemo->setFocus(); });
+    static_cast<clsMemoTextBox*>(txtMemo)->SetPasteCheck([this](const QString& sText) { return AcceptsPaste(sText); });
+    connect(txtMemo, &QPlainTextEdit::textChanged, this, &frmNewMessage::UpdateCharactersLeft);
     new modWindows::clsKeyPreview(this, [this](QKeyEvent* event) { return PreviewKey(event); });
 }
 
 frmNewMessage::~frmNewMessage() = default;
 
 bool frmNewMessage::PreviewKey(QKeyEvent* event) {
-    // What has been typed is never lost by a key: Esc does not close this window, and Enter cannot
-    // press a button since none is a default button.
-    if (event->key() == Qt::Key_Escape)
+    // Enter cannot press a button since none is a default button; Esc is Cancel, which asks before
+    // changes are lost.
+    if (event->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress)
+            cmdCancel_Click();
         return true;
+    }
     if (event->key() == Qt::Key_F1) {
         if (event->type() == QEvent::KeyRelease)
             cmdHelp_Click();
@@ -151,6 +216,8 @@ void frmNewMessage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!mbActivated) {
         mbActivated = true;
+        // What the window opened with, reply quote or draft included, is not the user's to lose.
+        mSaved = WrittenMemo();
         // A reply, a forward or a draft has its subject: the user goes on with the text.
         if (!txtSubject->text().isEmpty()) {
             txtMemo->setFocus();
@@ -167,6 +234,41 @@ void frmNewMessage::resizeEvent(QResizeEvent* event) {
 void frmNewMessage::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     modCommon::UpdateMessageFormSizeParameters(this);
+}
+
+qsizetype frmNewMessage::StoredMemoLength() const {
+    const QTextDocument* document = txtMemo->document();
+    // Every line break stores as two characters, so a box holding less than half the limit is far
+    // from it; closer, the text is measured as it will be stored.
+    if (2 * document->characterCount() < kMaxContentCharacters - kShowCharactersLeftBelow)
+        return document->characterCount() - 1 + document->blockCount() - 1;
+    return StoredMemoText().size();
+}
+
+void frmNewMessage::UpdateCharactersLeft() {
+    const qsizetype left = kMaxContentCharacters - StoredMemoLength();
+    if (left >= kShowCharactersLeftBelow) {
+        lblCharactersLeft->hide();
+        return;
+    }
+    if (left >= 0)
+        lblCharactersLeft->setText(left == 1 ? tr("1 character left") : tr("%1 characters left").arg(left));
+    else
+        lblCharactersLeft->setText(left == -1 ? tr("1 character too many") : tr("%1 characters too many").arg(-left));
+    lblCharactersLeft->show();
+}
+
+bool frmNewMessage::AcceptsPaste(const QString& sText) {
+    const QTextCursor cursor = txtMemo->textCursor();
+    const qsizetype after = StoredMemoText().size() - StoredLength(cursor.selectedText()) + StoredLength(sText);
+    if (after <= kMaxContentCharacters)
+        return true;
+    modCommon::ShowInfoMessage(TooManyCharactersMessage(after));
+    return false;
+}
+
+frmNewMessage::clsWrittenMemo frmNewMessage::WrittenMemo() const {
+    return clsWrittenMemo{txtSubject->text(), modMemoWindows::SelectedUserIDs(lstTo), StoredMemoText()};
 }
 
 QString frmNewMessage::StoredMemoText() const {
@@ -187,10 +289,7 @@ bool frmNewMessage::ValidateMemoText(QString& sStoredText) {
     QString refusal;
     // The limit counts the text as stored, with two characters for each line break.
     if (sStoredText.size() > kMaxContentCharacters)
-        refusal = QStringLiteral("You have entered too many characters for the Memo as it is limited to %1 characters "
-                                 "and you have entered %2 characters - Please re-enter the Memo")
-                      .arg(kMaxContentCharacters)
-                      .arg(sStoredText.size());
+        refusal = TooManyCharactersMessage(sStoredText.size());
     else
         refusal = modCommon::TextRefusal(sStoredText, MemoTextRules());
     if (refusal.isEmpty())
@@ -200,12 +299,12 @@ bool frmNewMessage::ValidateMemoText(QString& sStoredText) {
     return false;
 }
 
-void frmNewMessage::SendSave(bool bSaveAsDraft) {
+bool frmNewMessage::SendSave(bool bSaveAsDraft, bool bTellSaved) {
     if (!ValidateSubject())
-        return;
+        return false;
     QString content;
     if (!ValidateMemoText(content))
-        return;
+        return false;
     // Each row names its account by user ID, so the memo goes to exactly the accounts ticked.
     const QStringList userIDs = modMemoWindows::SelectedUserIDs(lstTo);
     QString toUsers;
@@ -215,7 +314,7 @@ void frmNewMessage::SendSave(bool bSaveAsDraft) {
         modCommon::ShowInfoMessage(QStringLiteral("No users have been selected to send the memo to - please select one "
                                                   "or more users from the \"To\" list"));
         repaint();
-        return;
+        return false;
     }
     modCommon::ChangePointerToHourglass();
 
@@ -274,6 +373,7 @@ void frmNewMessage::SendSave(bool bSaveAsDraft) {
     // A later Save or Send of this window replaces what it has just saved.
     mobjSelectedMemo = clsMemoReference{kDraftMemosFolder, memo.FileName()};
     mlStoredFolderOrderNo = 0;
+    mSaved = WrittenMemo();
     modCommon::ChangePointerToDefault();
 
     if (!failedNames.isEmpty()) {
@@ -284,10 +384,11 @@ void frmNewMessage::SendSave(bool bSaveAsDraft) {
                                            "was full or they do not exist anymore:"));
         repaint();
     }
-    if (bSaveAsDraft)
-        modCommon::ShowInfoMessage(QStringLiteral("This memo has been saved to the [Draft Memos] folder"));
-    else
+    if (!bSaveAsDraft)
         accept();
+    else if (bTellSaved)
+        modCommon::ShowInfoMessage(QStringLiteral("This memo has been saved to the [Draft Memos] folder"));
+    return true;
 }
 
 void frmNewMessage::cmdSendMemo_Click() {
@@ -309,6 +410,27 @@ void frmNewMessage::cmdPrintMemo_Click() {
 
 void frmNewMessage::cmdCancel_Click() {
     reject();
+}
+
+void frmNewMessage::reject() {
+    if (WrittenMemo() == mSaved) {
+        QDialog::reject();
+        return;
+    }
+    switch (modCommon::ShowYesNoCancelBox(
+        this, QStringLiteral("This memo has changed - Do you want to save it to the [Draft Memos] folder?"),
+        QStringLiteral("Save Memo"))) {
+    case modCommon::YesNoCancel::Yes:
+        // A memo that cannot be saved (its subject refused) stays open with the reason shown.
+        if (SendSave(true, false))
+            QDialog::reject();
+        break;
+    case modCommon::YesNoCancel::No:
+        QDialog::reject();
+        break;
+    case modCommon::YesNoCancel::Cancel:
+        break;
+    }
 }
 
 void frmNewMessage::cmdHelp_Click() {

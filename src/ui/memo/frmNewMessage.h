@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +47,10 @@ public slots:
     void cmdCancel_Click();
     void cmdHelp_Click();
 
+    // Cancel, Esc and the close box: a memo changed since it opened or was last saved is saved to
+    // [Draft Memos], discarded or kept open, as the user answers.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -55,9 +60,26 @@ private:
     bool ValidateSubject();
     // The memo's text as stored; false, with the user told why, when it cannot be stored.
     bool ValidateMemoText(QString& sStoredText);
-    void SendSave(bool bSaveAsDraft);
+    // True when the memo was saved or sent.
+    bool SendSave(bool bSaveAsDraft, bool bTellSaved = true);
     // The text of txtMemo with its line breaks as stored.
     QString StoredMemoText() const;
+    // The length txtMemo's text has as stored.
+    qsizetype StoredMemoLength() const;
+    // Shows how many characters are left once few are.
+    void UpdateCharactersLeft();
+    // False, with the user told why, when a paste of sText would make the text too long to store.
+    bool AcceptsPaste(const QString& sText);
+
+    // What the user can change and lose: the subject, the recipients and the text.
+    struct clsWrittenMemo {
+        QString Subject;
+        QStringList Recipients;
+        QString Text;
+        bool operator==(const clsWrittenMemo&) const = default;
+    };
+    clsWrittenMemo WrittenMemo() const;
+    clsWrittenMemo mSaved;
     bool PreviewKey(QKeyEvent* event);
 
     clsMemoReference mobjSelectedMemo;
@@ -76,4 +98,5 @@ private:
     QLabel* lblSubject;
     QLineEdit* txtSubject;
     QPlainTextEdit* txtMemo;
+    QLabel* lblCharactersLeft;
 };

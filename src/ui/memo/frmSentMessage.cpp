@@ -99,6 +99,9 @@ frmSentMessage::frmSentMessage(QWidget* parent)
     txtMemo->setObjectName(QStringLiteral("txtMemo"));
     txtMemo->setReadOnly(true);
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    modWindows::Describe(lstTo, tr("To"), tr("Every account of the group; the recipients of the memo are selected"));
+    modWindows::Describe(txtSubject, tr("Subject"), tr("The subject of the memo"));
+    modWindows::Describe(txtMemo, tr("Memo text"), tr("The text of the memo"));
 
     // Buttons wider than designed, for a larger font, push what follows them in their row to the right.
     const qint32 memoButtonsRight =

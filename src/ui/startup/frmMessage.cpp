@@ -34,6 +34,7 @@ frmMessage::frmMessage(QWidget* parent)
     modWindows::SetBackground(this, QColor(192, 192, 192));
 
     rtfMessage->setObjectName(QStringLiteral("rtfMessage"));
+    modWindows::Describe(rtfMessage, tr("Message"), tr("The text of the message"));
     rtfMessage->setReadOnly(true);
     rtfMessage->setAcceptRichText(false);
     rtfMessage->setLineWrapMode(QTextEdit::WidgetWidth);

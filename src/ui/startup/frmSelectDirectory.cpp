@@ -79,6 +79,10 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
     }
 
     dirDirectory->setObjectName(QStringLiteral("dirDirectory"));
+    modWindows::Describe(txtSelectedDirectory, tr("Memo storage directory"),
+                         tr("The path of the directory chosen; type it or choose it in the tree"));
+    modWindows::Describe(drvDrive, tr("Places"));
+    modWindows::Describe(dirDirectory, tr("Directories"), tr("The directories below the place chosen"));
     mobjDirectories->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     mobjDirectories->setReadOnly(true);
     dirDirectory->setModel(mobjDirectories);
@@ -129,8 +133,10 @@ void frmSelectDirectory::SetUpForm(const QString& sMessage, const QString& sDefa
     msDirectorySelected.clear();
     msLastDrive = drvDrive->currentData().toString();
     PointDirectoryAt(msLastDrive);
-    if (!sDefaultDirectory.isEmpty())
+    if (!sDefaultDirectory.isEmpty()) {
+        OpenTreeAt(sDefaultDirectory);
         txtSelectedDirectory->setText(sDefaultDirectory);
+    }
     txtSelectedDirectory->selectAll();
     txtSelectedDirectory->setFocus();
     ReadyToShow();
@@ -140,6 +146,38 @@ void frmSelectDirectory::PointDirectoryAt(const QString& sPlace) {
     dirDirectory->setRootIndex(mobjDirectories->setRootPath(sPlace));
     dirDirectory->setCurrentIndex(QModelIndex());
     txtSelectedDirectory->setText(sPlace);
+}
+
+void frmSelectDirectory::OpenTreeAt(const QString& sDirectory) {
+    QString directory = QDir::cleanPath(CleanedPath(sDirectory));
+    while (!QFileInfo(directory).isDir() && directory != QDir::rootPath())
+        directory = QFileInfo(directory).absolutePath();
+    // The place that holds it most closely: a network share before the whole file system.
+    int placeIndex = -1;
+    qsizetype placeLength = -1;
+    for (int i = 0; i < drvDrive->count(); ++i) {
+        const QString place = QDir::cleanPath(drvDrive->itemData(i).toString());
+        const bool holds =
+            place == QDir::rootPath() || directory == place || directory.startsWith(place + QLatin1Char('/'));
+        if (holds && place.size() > placeLength) {
+            placeIndex = i;
+            placeLength = place.size();
+        }
+    }
+    if (placeIndex < 0)
+        return;
+    drvDrive->setCurrentIndex(placeIndex);
+    msLastDrive = drvDrive->currentData().toString();
+    PointDirectoryAt(msLastDrive);
+    const QModelIndex index = mobjDirectories->index(directory);
+    if (!index.isValid() || index == dirDirectory->rootIndex())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid() && parent != dirDirectory->rootIndex();
+         parent = parent.parent())
+        dirDirectory->expand(parent);
+    dirDirectory->expand(index);
+    dirDirectory->setCurrentIndex(index);
+    dirDirectory->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void frmSelectDirectory::dirDirectory_Change() {
@@ -153,8 +191,9 @@ void frmSelectDirectory::drvDrive_Change() {
     if (place == msLastDrive)
         return;
     if (!modCommon::DoesDirectoryExist(place)) {
-        modCommon::ShowInfoMessage(tr("There are no directories available from this drive - If could be because no "
-                                      "disk or CD is in the drive"));
+        modCommon::ShowInfoMessage(
+            tr("There are no directories available from this directory/folder - If could be because no "
+               "disk or CD is in the drive"));
         drvDrive->setCurrentIndex(drvDrive->findData(msLastDrive));
         return;
     }

@@ -30,6 +30,9 @@ public slots:
 
 private:
     void PointDirectoryAt(const QString& sPlace);
+    // Opens the tree at sDirectory, or at the nearest directory above it that exists, under the
+    // place that holds it.
+    void OpenTreeAt(const QString& sDirectory);
     void dirDirectory_Change();
     void RefuseEntry(const QString& sMessage);
 

@@ -1,5 +1,6 @@
 #include "ui/startup/modStartUp.h"
 
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
 #include "startup/Memory.h"
@@ -9,12 +10,15 @@
 #include "startup/clsUserInterface.h"
 #include "ui/startup/ProgramErrorPresenter.h"
 #include "ui/startup/clsProgramUserInterface.h"
+#include "ui/startup/frmMessage.h"
 #include "ui/startup/frmSplash.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 
 namespace modStartUp {
@@ -25,6 +29,52 @@ namespace {
 void RepaintSplash(frmSplash& splash) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     splash.repaint();
+}
+
+// A stop met while the accounts of the remembered directory were read.
+struct StoreStopped {
+    QString Message;
+};
+
+// Reads every account of the store into gobjUsers. A stop found on the way is returned, instead of
+// ending the program, when bStopsAreAnswers; the accounts are then left unread.
+std::optional<QString> ReadAccounts(bool bStopsAreAnswers) {
+    gobjUsers = std::make_unique<clsUsers>();
+    if (!bStopsAreAnswers) {
+        gobjUsers->GetUsers();
+        return std::nullopt;
+    }
+    // Reading the accounts runs no event loop, so the stop can travel back here as an exception.
+    const modErrorHandling::clsPresenterScope stops(
+        [](long, const QString&, const QString& sMessage) { throw StoreStopped{sMessage}; });
+    try {
+        gobjUsers->GetUsers();
+        return std::nullopt;
+    } catch (const StoreStopped& stop) {
+        gobjUsers.reset();
+        return stop.Message;
+    }
+}
+
+// The accounts of the memo storage directory; false when the user gave up choosing one. A remembered
+// directory that the program cannot start from (a directory that turned out foreign or damaged) is
+// not a trap: its stop is shown and the user may choose another, or mend it and choose it again.
+bool ReadAccountsOfTheStore(frmSplash& splash) {
+    std::optional<QString> stop = ReadAccounts(gobjApp->UsesRememberedDirectory());
+    while (stop) {
+        modCommon::ShowErrorMessage(*stop);
+        const QString directory = gobjApp->GetDirectoryFromUser(
+            QStringLiteral("Kelvanote cannot start from the remembered directory/folder for storing all users' memos "
+                           "(see the message before) - Either put it right and press OK, or enter the common "
+                           "directory/folder where all users are to store their memos:"),
+            gobjApp->MemoStorageDirectory());
+        if (directory.isEmpty())
+            return false;
+        RepaintSplash(splash);
+        stop = ReadAccounts(true);
+    }
+    gobjApp->RememberMemoStorageDirectory();
+    return true;
 }
 
 // Steps 1 to 13 of start-up; nothing when it ended early.
@@ -40,8 +90,8 @@ std::unique_ptr<QWidget> ShowMainWindow(frmSplash& splash, const QStringList& ar
         return nullptr;
 
     RepaintSplash(splash);
-    gobjUsers = std::make_unique<clsUsers>();
-    gobjUsers->GetUsers();
+    if (!ReadAccountsOfTheStore(splash))
+        return nullptr;
     RepaintSplash(splash);
 
     if (gsUserID.isEmpty()) {
@@ -116,7 +166,7 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
     return mainWindow;
 }
 
-int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
+int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEndAtOnce) {
     // A core file would hold the passwords typed.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -139,6 +189,12 @@ int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow) {
     std::unique_ptr<QWidget> mainWindow = StartUp(QCoreApplication::arguments().mid(1), makeMainWindow);
     // Without the main window no window is left, and an event loop would wait for nothing.
     const int status = mainWindow ? QApplication::exec() : EXIT_SUCCESS;
+    if (bEndAtOnce) {
+        if (mainWindow)
+            mainWindow->hide();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     mainWindow.reset();
     // The windows of the installed screen must go before the application object does.
     SetUserInterface(nullptr);
