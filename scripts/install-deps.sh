@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvanote needs to build, test and look at it.
 # Idempotent: apt is called only when something is missing.
+# --shares adds what the loopback network shares of scripts/shares need (a local sshd with sshfs,
+# Samba with its FUSE client); the default install leaves them out.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
     fonts-dejavu-core xvfb xauth imagemagick poppler-utils desktop-file-utils xdotool
     clang libclang-rt-14-dev
 )
+if [[ "${1:-}" == "--shares" ]]; then
+    packages=(sshfs openssh-server samba smbnetfs)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@ target_sources(kvcore PRIVATE
     store/Clock.cpp
     store/Codepage.cpp
     store/DateText.cpp
+    store/FileSystemKind.cpp
     store/Scrambler.cpp
     store/StoreChecks.cpp
     store/StoreContext.cpp

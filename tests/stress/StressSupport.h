@@ -3,6 +3,7 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
 #include "store/Clock.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
@@ -26,6 +27,12 @@ template <typename... Args> void Figure(const char* sFormat, Args... args) {
     std::printf(sFormat, args...);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// Points this process at the store as machine iMachine sees it (see KV_STORE_DIRS): on a share
+// mounted twice, children on different machines meet only through the share.
+inline void UseMachine(const StoreFixture& store, int iMachine) {
+    gobjApp->SetMemoStorageDirectory(store.RootOnMachine(iMachine));
 }
 
 // Exit statuses of a child process.

@@ -96,7 +96,10 @@ private slots:
         std::mt19937 random(20261215u);
         int killed = 0;
         for (int run = 0; run < kills; ++run) {
-            const pid_t child = StartChild([run] { Work(run); });
+            const pid_t child = StartChild([run, &model] {
+                UseMachine(model.Store, run);
+                Work(run);
+            });
             ::usleep(2000 + random() % 25000);
             ::kill(child, SIGKILL);
             killed += WaitForChild(child) == 128 + SIGKILL ? 1 : 0;

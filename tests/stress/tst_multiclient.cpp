@@ -72,7 +72,10 @@ private slots:
 
         std::vector<pid_t> children;
         for (int i = 0; i < clients; ++i)
-            children.push_back(StartChild([=] { RunClient(i, clients, memos); }));
+            children.push_back(StartChild([=, &model] {
+                UseMachine(model.Store, i);
+                RunClient(i, clients, memos);
+            }));
         int fatalErrors = 0;
         int failedClients = 0;
         for (pid_t child : children) {
@@ -140,7 +143,8 @@ private slots:
             model.MakeAccount(UserOf(i), QStringLiteral("User %1").arg(i));
         std::vector<pid_t> children;
         for (int writer = 1; writer <= 2; ++writer)
-            children.push_back(StartChild([=] {
+            children.push_back(StartChild([=, &model] {
+                UseMachine(model.Store, writer);
                 modClock::Reset();
                 gsUserID = UserOf(writer);
                 LoadAccounts({UserOf(0), UserOf(1), UserOf(2)});

@@ -83,8 +83,14 @@ private slots:
             model.Store.WriteMemo(kUser, kNewMemosFolder, QStringLiteral("memo %1").arg(i), kUser,
                                   QStringLiteral("6,clerk1,"));
 
-        const pid_t lister = StartChild(RunLister);
-        const pid_t mover = StartChild([=] { RunMover(rounds); });
+        const pid_t lister = StartChild([&model] {
+            UseMachine(model.Store, 0);
+            RunLister();
+        });
+        const pid_t mover = StartChild([=, &model] {
+            UseMachine(model.Store, 1);
+            RunMover(rounds);
+        });
         const int moverStatus = WaitForChild(mover);
         ::kill(lister, SIGKILL);
         const int listerStatus = WaitForChild(lister);
