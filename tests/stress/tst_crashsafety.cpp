@@ -8,7 +8,9 @@
 #include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
+#include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -87,6 +89,9 @@ class tst_CrashSafety : public QObject {
 private slots:
     void killedProgramsLeaveNoHalfFiles() {
         const int kills = StressSize("KV_KILLS", 200);
+        // Kills land within this many milliseconds of a start: longer on a share, where a program
+        // takes longer to get to work.
+        const int window = std::max(StressSize("KV_KILL_WINDOW_MS", 27), 3);
         ModelFixture model;
         for (const QString& user : kUsers) {
             model.MakeAccount(user, user.toUpper());
@@ -100,7 +105,7 @@ private slots:
                 UseMachine(model.Store, run);
                 Work(run);
             });
-            ::usleep(2000 + random() % 25000);
+            ::usleep(2000 + random() % ((window - 2) * 1000));
             ::kill(child, SIGKILL);
             killed += WaitForChild(child) == 128 + SIGKILL ? 1 : 0;
         }
@@ -118,16 +123,29 @@ private slots:
                     clsData file;
                     QString tag;
                     ++memoFiles;
-                    if (!ReadWholeMemo(user, own ? kOwnFolder : folderDir.mid(6), own ? 1 : 0, name, file) ||
-                        !IsWholeTaggedContent(file.GetParameter("Content"), tag))
+                    const bool read = ReadWholeMemo(user, own ? kOwnFolder : folderDir.mid(6), own ? 1 : 0, name, file);
+                    // A share mounted twice may list for a while what the other mount has moved away:
+                    // a name with no file behind it is no partial file.
+                    if (!read && file.Vanished()) {
+                        --memoFiles;
+                        continue;
+                    }
+                    if (!read || !IsWholeTaggedContent(file.GetParameter("Content"), tag)) {
                         ++partial;
+                        const QString file = userDir + '/' + folderDir + '/' + name + QStringLiteral(".KVN");
+                        std::printf("partial: %s (%lld bytes here, %lld through the second mount)\n", qPrintable(file),
+                                    QFileInfo(model.Store.Root() + file).size(),
+                                    QFileInfo(model.Store.RootOnMachine(1) + file).size());
+                    }
                 }
             }
             if (model.Store.Exists(userDir + "/UserInfo.KVN")) {
                 clsUser account;
                 account.SetUserID(user);
-                if (CatchFatal([&] { account.LoadUserInfo(); }).Number != -1)
+                if (const FatalError e = CatchFatal([&] { account.LoadUserInfo(); }); e.Number != -1) {
                     ++partial;
+                    std::printf("partial: %s/UserInfo.KVN (%ld)\n", qPrintable(userDir), e.Number);
+                }
             }
         }
 
