@@ -8,7 +8,8 @@
 #include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
@@ -110,44 +111,44 @@ private slots:
             killed += WaitForChild(child) == 128 + SIGKILL ? 1 : 0;
         }
 
-        // Every memo and account file that is visible under its own name must be whole.
+        // Every memo and account file that is visible under its own name must be whole, as the
+        // server sees it.
+        UseCheckView(model.Store);
+        const auto list = [&](const QString& sRelative) {
+            return QDir(model.Store.CheckRoot() + sRelative)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
         int partial = 0;
         int memoFiles = 0;
-        for (const QString& userDir : model.Store.List(QString())) {
+        for (const QString& userDir : list(QString())) {
             const QString user = userDir.mid(6);
-            for (const QString& folderDir : model.Store.List(userDir)) {
+            for (const QString& folderDir : list(userDir)) {
                 if (!folderDir.startsWith(QStringLiteral("KvNtO-")))
                     continue;
                 const bool own = folderDir == QStringLiteral("KvNtO-1-Projects");
-                for (const QString& name : MemoNames(model.Store, user, folderDir)) {
+                for (const QString& name : MemoNames(user, folderDir)) {
                     clsData file;
                     QString tag;
                     ++memoFiles;
-                    const bool read = ReadWholeMemo(user, own ? kOwnFolder : folderDir.mid(6), own ? 1 : 0, name, file);
-                    // A share mounted twice may list for a while what the other mount has moved away:
-                    // a name with no file behind it is no partial file.
-                    if (!read && file.Vanished()) {
-                        --memoFiles;
-                        continue;
-                    }
-                    if (!read || !IsWholeTaggedContent(file.GetParameter("Content"), tag)) {
+                    if (!ReadWholeMemo(user, own ? kOwnFolder : folderDir.mid(6), own ? 1 : 0, name, file) ||
+                        !IsWholeTaggedContent(file.GetParameter("Content"), tag)) {
                         ++partial;
-                        const QString file = userDir + '/' + folderDir + '/' + name + QStringLiteral(".KVN");
-                        std::printf("partial: %s (%lld bytes here, %lld through the second mount)\n", qPrintable(file),
-                                    QFileInfo(model.Store.Root() + file).size(),
-                                    QFileInfo(model.Store.RootOnMachine(1) + file).size());
+                        std::printf("partial: %s/%s/%s.KVN\n", qPrintable(userDir), qPrintable(folderDir),
+                                    qPrintable(name));
                     }
                 }
             }
-            if (model.Store.Exists(userDir + "/UserInfo.KVN")) {
+            if (QFile::exists(model.Store.CheckRoot() + userDir + "/UserInfo.KVN")) {
                 clsUser account;
                 account.SetUserID(user);
                 if (const FatalError e = CatchFatal([&] { account.LoadUserInfo(); }); e.Number != -1) {
                     ++partial;
-                    std::printf("partial: %s/UserInfo.KVN (%ld)\n", qPrintable(userDir), e.Number);
+                    std::printf("partial: %s/UserInfo.KVN (error %ld)\n", qPrintable(userDir), e.Number);
                 }
             }
         }
+        // The audit looks through the share, as an administrator's check-store would.
+        UseMachine(model.Store, 0);
 
         // The audit reports exactly the accounts whose creation was cut off. The kills do not always
         // hit that moment, so one such directory, as a cut-off creation leaves it, is always there.

@@ -97,10 +97,11 @@ private slots:
 
         // The lister runs until it is ended: anything else means it stopped on its own.
         const int stops = (moverStatus != kChildOk ? 1 : 0) + (listerStatus != 128 + SIGKILL ? 1 : 0);
+        UseCheckView(model.Store);
         QStringList held;
         for (const QString& folder : {QStringLiteral("KvNtO-[New Memos]"),
                                       QStringLiteral("KvNtO-") + QStringLiteral("1-") + kBoxNames[rounds % 2]})
-            held << MemoNames(model.Store, kUser, folder);
+            held << MemoNames(kUser, folder);
         Figure("same user twice: %d rounds of moving %d memos there and back and renaming a folder while another "
                "copy lists and reads; %d stops; %lld memos held afterwards",
                rounds, memos, stops, static_cast<long long>(held.size()));

@@ -86,6 +86,11 @@ QString StoreFixture::RootOnMachine(int iMachine) const {
     return mounts[iMachine % mounts.size()] + '/' + QDir(mDir.path()).dirName() + '/';
 }
 
+QString StoreFixture::CheckRoot() const {
+    const QString served = qEnvironmentVariable("KV_STORE_CHECK_DIR");
+    return served.isEmpty() ? Root() : served + '/' + QDir(mDir.path()).dirName() + '/';
+}
+
 void StoreFixture::PinClock(const QDateTime& now) {
     modClock::SetNow([now] { return now; });
 }

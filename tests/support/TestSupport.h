@@ -46,6 +46,9 @@ public:
     QString Root() const; // ends with "/"
     // The same directory as machine iMachine sees it: through the mounts of KV_STORE_DIRS in turn.
     QString RootOnMachine(int iMachine) const;
+    // The same directory as the server sees it (KV_STORE_CHECK_DIR, the directory a share serves),
+    // free of the share clients' caches, for looking at what was written; Root() without it.
+    QString CheckRoot() const;
     void PinClock(const QDateTime& now);
 
     // Directories and files by path relative to the root.
