@@ -47,15 +47,15 @@ public:
         // On a share the modes shown may be made up and a chmod may go nowhere: warnings drawn from
         // them would call a store safe, or say how to tighten it, on nothing.
         const modFileSystemKind::FileSystemKind fileSystem = modFileSystemKind::Classify(msRoot);
-        mModesTrusted = !fileSystem.IsNetworkOrFuse();
-        if (!mModesTrusted)
+        mbModesTrusted = !fileSystem.IsNetworkOrFuse();
+        if (!mbModesTrusted)
             Warn(msRoot, QStringLiteral("the store is on ") + fileSystem.Name + QStringLiteral(", ") +
                              fileSystem.Reason +
                              QStringLiteral(": check-store cannot judge who may change what here, and the "
                                             "share's own settings decide (on a Samba share: force group, create "
                                             "mask, directory mask)"));
         const mode_t rootMode = ModeOf(msRoot);
-        if (mModesTrusted && (rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
+        if (mbModesTrusted && (rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
             Warn(msRoot, QStringLiteral("group-writable without the sticky bit: a member can rename or remove "
                                         "another member's user directory; tighten with: chmod +t"));
         QStringList seen;
@@ -96,7 +96,7 @@ private:
     }
 
     void WarnIfWritableByOthers(const QString& sPath, mode_t mode, const QString& sWhat) {
-        if (mModesTrusted && (mode & kOthersWrite))
+        if (mbModesTrusted && (mode & kOthersWrite))
             Warn(sPath, QStringLiteral("writable by other members: ") + sWhat +
                             QStringLiteral("; tighten with: chmod g-w,o-w"));
     }
@@ -184,7 +184,7 @@ private:
     void AuditFolder(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo, const QString& sPath) {
         const bool newMemos = lOrderNo == 0 && sFolderName == kNewMemosFolder;
         const mode_t mode = ModeOf(sPath);
-        if (mModesTrusted && newMemos && (mode & kOthersWrite) && !(mode & S_ISVTX))
+        if (mbModesTrusted && newMemos && (mode & kOthersWrite) && !(mode & S_ISVTX))
             Warn(sPath, QStringLiteral("writable by other members without the sticky bit: a member can remove or "
                                        "rename memos delivered by others; tighten with: chmod +t"));
         else if (!newMemos)
@@ -234,14 +234,14 @@ private:
                 return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
             });
         }
-        if (mModesTrusted && writableFiles > 0)
+        if (mbModesTrusted && writableFiles > 0)
             Warn(sPath, QString::number(writableFiles) +
                             QStringLiteral(" memo files here are writable by other members, who can change them; "
                                            "tighten with: chmod g-w,o-w on the files"));
     }
 
     QString msRoot;
-    bool mModesTrusted = true;
+    bool mbModesTrusted = true;
     std::vector<StoreFinding> mFindings;
     std::vector<StoreFinding>& mWarnings;
 };

@@ -16,7 +16,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("sshfs") << 0x65735546ULL << "fuse.sshfs" << true << "FUSE (fuse.sshfs)";
         QTest::newRow("smbnetfs") << 0x65735546ULL << "fuse.smbnetfs" << true << "FUSE (fuse.smbnetfs)";
-        // The kernel's SMB client reports a magic above 2^31: it must not be read as negative.
         QTest::newRow("cifs") << 0xFF534D42ULL << "cifs" << true << "SMB/CIFS (cifs)";
         QTest::newRow("smb3") << 0xFE534D42ULL << "smb3" << true << "SMB2 (smb3)";
         QTest::newRow("nfs4") << 0x6969ULL << "nfs4" << true << "NFS (nfs4)";
