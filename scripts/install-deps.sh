@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvanote needs to build, test and look at it.
 # Idempotent: apt is called only when something is missing.
-# --shares adds what the loopback network shares of scripts/shares need (a local sshd with sshfs,
-# Samba with its FUSE client); the default install leaves them out.
+# --shares [ssh] [smb] installs instead what the loopback network shares of scripts/shares need
+# (a local sshd with sshfs, Samba with its FUSE client; both when none is named); the default
+# install leaves them out.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,14 @@ packages=(
     clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--shares" ]]; then
-    packages=(sshfs openssh-server samba smbnetfs)
+    shift
+    packages=()
+    for share in "${@:-ssh smb}"; do
+        case $share in
+        *ssh*) packages+=(sshfs openssh-server) ;;&
+        *smb*) packages+=(samba smbnetfs) ;;
+        esac
+    done
 fi
 
 missing=()
