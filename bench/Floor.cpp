@@ -26,6 +26,17 @@ bool IsDotName(const char* name) {
     return name[0] == '.';
 }
 
+// Some file systems (FUSE shares among them) leave the kind out of the listing: then it takes a
+// stat, as it does for the program.
+bool IsKind(DIR* dir, const dirent* e, unsigned char kind) {
+    if (e->d_type != DT_UNKNOWN)
+        return e->d_type == kind;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return kind == DT_REG ? S_ISREG(st.st_mode) : kind == DT_DIR ? S_ISDIR(st.st_mode) : false;
+}
+
 } // namespace
 
 long long ReadEveryFile(const std::string& sDir, std::vector<std::string>* pNames) {
@@ -35,7 +46,7 @@ long long ReadEveryFile(const std::string& sDir, std::vector<std::string>* pName
     long long total = 0;
     std::string path = sDir;
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_type != DT_REG || IsDotName(e->d_name))
+        if (IsDotName(e->d_name) || !IsKind(dir, e, DT_REG))
             continue;
         path.resize(sDir.size());
         path += e->d_name;
@@ -54,7 +65,7 @@ long long ReadEveryAccount(const std::string& sRoot) {
     long long total = 0;
     std::string path = sRoot;
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_type != DT_DIR || IsDotName(e->d_name))
+        if (IsDotName(e->d_name) || !IsKind(dir, e, DT_DIR))
             continue;
         path.resize(sRoot.size());
         path += e->d_name;
@@ -73,7 +84,7 @@ int ReadNewFiles(const std::string& sDir, const std::unordered_set<std::string>&
     std::string path = sDir;
     std::string name;
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_type != DT_REG || IsDotName(e->d_name))
+        if (IsDotName(e->d_name) || !IsKind(dir, e, DT_REG))
             continue;
         name = e->d_name;
         if (name.size() > 4)
@@ -96,7 +107,7 @@ long long TotalFileSize(const std::string& sDir) {
     long long total = 0;
     struct stat st {};
     while (const dirent* e = ::readdir(dir))
-        if (e->d_type == DT_REG && !IsDotName(e->d_name) && ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0)
+        if (!IsDotName(e->d_name) && IsKind(dir, e, DT_REG) && ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0)
             total += st.st_size;
     ::closedir(dir);
     return total;

@@ -2,6 +2,9 @@
 //   kvbench generate DIR            builds the stores (DIR absolute, ending with "/")
 //   kvbench measure DIR [--quick] [--only open|check|accounts|password]
 //                                   times our work against the floor, alternating on the same files
+//   --share (with generate and measure): DIR is on a network share; only the folders of 1,000 and
+//                                   5,000 memos, the new-memo check and the accounts, warm, where each
+//                                   round trip to the server counts
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
 //                                   open1000, open5000, open20000, check or accounts
@@ -35,6 +38,9 @@ using modStoreGenerator::UseStore;
 namespace {
 
 const std::vector<int> kFolderSizes{1000, 5000, 20000};
+const std::vector<int> kShareFolderSizes{1000, 5000};
+// The folders generated and opened: fewer on a share, where writing 20,000 files takes minutes.
+std::vector<int> gFolderSizes = kFolderSizes;
 constexpr int kNewMemosKnown = 5000;
 constexpr int kNewMemos = 10;
 constexpr int kAccounts = 1000;
@@ -74,14 +80,14 @@ Medians OpenFolder(const QString& sDir, int iMemos, int iRuns, bool bCold) {
 
 void MeasureOpenFolders(const QString& sDir, int iRuns, int iColdRuns, bool bQuick) {
     std::vector<Medians> warm;
-    for (int memos : kFolderSizes) {
+    for (int memos : gFolderSizes) {
         warm.push_back(OpenFolder(sDir, memos, iRuns, false));
         PrintRow("open folder " + std::to_string(memos), FormatMs(warm.back().Ours), FormatMs(warm.back().Floor),
                  warm.back().Ours / warm.back().Floor);
     }
-    for (size_t i = 0; i < kFolderSizes.size(); ++i) {
-        const double n = kFolderSizes[i];
-        PrintRow("open folder per memo " + std::to_string(kFolderSizes[i]), FormatUs(warm[i].Ours * 1000 / n),
+    for (size_t i = 0; i < gFolderSizes.size(); ++i) {
+        const double n = gFolderSizes[i];
+        PrintRow("open folder per memo " + std::to_string(gFolderSizes[i]), FormatUs(warm[i].Ours * 1000 / n),
                  FormatUs(warm[i].Floor * 1000 / n), warm[i].Ours / warm[i].Floor);
     }
     // A quick run keeps within its minutes: the largest folder's cold rounds only when a warm one is quick.
@@ -188,10 +194,14 @@ void MeasureCheckPassword(const QString& sDir, int iRuns) {
     PrintRow("check password " + std::to_string(iterations), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
-void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
+void Measure(const QString& sDir, bool bQuick, bool bShare, const QString& sOnly) {
     const int iRuns = bQuick ? 5 : 15;
     int iColdRuns = bQuick ? 5 : 7;
-    {
+    if (bShare) {
+        // Dropping this machine's page cache leaves the server's and the share client's caches.
+        std::printf("# on a share: warm rows only\n");
+        iColdRuns = 0;
+    } else {
         UseStore(MemoStore(sDir));
         const QString sample = clsData::UserDirectory(modStoreGenerator::kSender) + QStringLiteral("UserInfo.KVN");
         if (!DropCachesWorks(Native(sample))) {
@@ -207,7 +217,7 @@ void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
         MeasureNewMemoCheck(sDir, iRuns, iColdRuns);
     if (wanted("accounts"))
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
-    if (wanted("password"))
+    if (wanted("password") && !bShare)
         MeasureCheckPassword(sDir, iRuns);
 }
 
@@ -277,17 +287,17 @@ void Profile(const QString& sDir, const QString& sFigure, int iTimes) {
     }
 }
 
-void Generate(const QString& sDir) {
+void Generate(const QString& sDir, bool bShare) {
     QDir().mkpath(MemoStore(sDir));
     QDir().mkpath(AccountStore(sDir));
-    modStoreGenerator::GenerateMemoStore(MemoStore(sDir), kFolderSizes, kNewMemosKnown);
+    modStoreGenerator::GenerateMemoStore(MemoStore(sDir), gFolderSizes, kNewMemosKnown);
     modStoreGenerator::GenerateAccountStore(AccountStore(sDir), kAccounts);
     const QString systemUserID = clsApp().GetSystemUserID();
-    if (!systemUserID.isEmpty()) {
+    if (!systemUserID.isEmpty() && !bShare) {
         QDir().mkpath(ProgramStore(sDir));
         modStoreGenerator::GenerateProgramStore(ProgramStore(sDir), systemUserID, modStoreGenerator::kListedMemos);
     }
-    for (int memos : kFolderSizes) {
+    for (int memos : gFolderSizes) {
         UseStore(MemoStore(sDir));
         const QString dir = clsData::FolderDirectory(ReaderID(memos), kReadMemosFolder, 0);
         std::vector<qint64> sizes;
@@ -317,16 +327,19 @@ int main(int argc, char** argv) {
     const QString mode = args.value(0);
     QString dir = args.value(1);
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
-        Fail("usage: kvbench generate|measure|memory DIR [--quick] [--only FIGURE]");
+        Fail("usage: kvbench generate|measure|memory DIR [--quick] [--share] [--only FIGURE]");
     if (!dir.endsWith('/'))
         dir += '/';
     UseScratchSettings(QFile::encodeName(dir).toStdString());
     InstallQuietUserInterface();
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
+    const bool share = args.contains(QStringLiteral("--share"));
+    if (share)
+        gFolderSizes = kShareFolderSizes;
     if (mode == QLatin1String("generate"))
-        Generate(dir);
+        Generate(dir, share);
     else if (mode == QLatin1String("measure"))
-        Measure(dir, args.contains(QStringLiteral("--quick")), only > 0 ? args.value(only + 1) : QString());
+        Measure(dir, args.contains(QStringLiteral("--quick")), share, only > 0 ? args.value(only + 1) : QString());
     else if (mode == QLatin1String("memory"))
         MeasureMemory(dir);
     else if (mode == QLatin1String("profile"))

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvanote needs to build, test and look at it.
 # Idempotent: apt is called only when something is missing.
+# --shares [ssh] [smb] installs instead what the loopback network shares of scripts/shares need
+# (a local sshd with sshfs, Samba with its FUSE client; both when none is named); the default
+# install leaves them out.
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,16 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream mandoc man-db
 )
+if [[ "${1:-}" == "--shares" ]]; then
+    shift
+    packages=()
+    for share in "${@:-ssh smb}"; do
+        case $share in
+        *ssh*) packages+=(sshfs openssh-server) ;;&
+        *smb*) packages+=(samba smbnetfs) ;;
+        esac
+    done
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "model/MemoRecord.h"
 #include "model/clsFolder.h"
 #include "model/clsUser.h"
+#include "store/FileSystemKind.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
@@ -54,16 +55,26 @@ public:
             Add(err, msRoot);
             return mFindings;
         }
+        // On a share the modes shown may be made up and a chmod may go nowhere: findings and warnings
+        // drawn from them would call a store safe, or say how to tighten it, on nothing.
+        const modFileSystemKind::FileSystemKind fileSystem = modFileSystemKind::Classify(msRoot);
+        mbModesTrusted = !fileSystem.IsNetworkOrFuse();
+        if (!mbModesTrusted)
+            Warn(msRoot, QStringLiteral("the store is on ") + fileSystem.Name + QStringLiteral(", ") +
+                             fileSystem.Reason +
+                             QStringLiteral(": check-store cannot judge who may change what here, and the "
+                                            "share's own settings decide (on a Samba share: force group, create "
+                                            "mask, directory mask)"));
         struct stat rootStat {};
         ::stat(QFile::encodeName(msRoot).constData(), &rootStat);
         const mode_t rootMode = rootStat.st_mode;
         mStoreGroup = rootStat.st_gid;
         // Entries are judged by their bits and owners, not by whether this user may read them, so
         // that root and every member find the same; the group has a part only where the root gives it one.
-        mbShared = rootMode & S_IRWXG;
-        if (modCommon::LacksSetGroupId(rootMode))
+        mbShared = mbModesTrusted && (rootMode & S_IRWXG);
+        if (mbModesTrusted && modCommon::LacksSetGroupId(rootMode))
             Add(EACCES, msRoot, kNoSetGroupIdNote);
-        if ((rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
+        if (mbModesTrusted && (rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
             Warn(msRoot, QStringLiteral("group-writable without the sticky bit: a member can rename or remove "
                                         "another member's user directory; tighten with: chmod +t"));
         QStringList seen;
@@ -105,6 +116,8 @@ private:
     // A finding where those who need the entry may not use it as iWanted says: the user it belongs to
     // (uOwner), and in a shared store every member. True when it was reported.
     bool ReportedRefused(const QString& sPath, uid_t uOwner, int iWanted, bool bMembersNeedIt) {
+        if (!mbModesTrusted)
+            return false;
         if (!modStoreAccess::GrantsUser(sPath, uOwner, mStoreGroup, iWanted)) {
             Add(EACCES, sPath, kOwnerRefusedNote);
             return true;
@@ -122,7 +135,7 @@ private:
     }
 
     void WarnIfWritableByOthers(const QString& sPath, mode_t mode, const QString& sWhat) {
-        if (mode & kOthersWrite)
+        if (mbModesTrusted && (mode & kOthersWrite))
             Warn(sPath, QStringLiteral("writable by other members: ") + sWhat +
                             QStringLiteral("; tighten with: chmod g-w,o-w"));
     }
@@ -239,7 +252,7 @@ private:
     void AuditFolder(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo, const QString& sPath) {
         const bool newMemos = lOrderNo == 0 && sFolderName == kNewMemosFolder;
         const mode_t mode = ModeOf(sPath);
-        if (newMemos && (mode & kOthersWrite) && !(mode & S_ISVTX))
+        if (mbModesTrusted && newMemos && (mode & kOthersWrite) && !(mode & S_ISVTX))
             Warn(sPath, QStringLiteral("writable by other members without the sticky bit: a member can remove or "
                                        "rename memos delivered by others; tighten with: chmod +t"));
         else if (!newMemos)
@@ -304,7 +317,7 @@ private:
                 },
                 entries);
         }
-        if (writableFiles > 0)
+        if (mbModesTrusted && writableFiles > 0)
             Warn(sPath, QString::number(writableFiles) +
                             QStringLiteral(" memo files here are writable by other members, who can change them; "
                                            "tighten with: chmod g-w,o-w on the files"));
@@ -314,6 +327,7 @@ private:
     gid_t mStoreGroup = 0;
     bool mbShared = false;
     uid_t mOwner = 0; // of the user directory being audited
+    bool mbModesTrusted = true;
     std::vector<StoreFinding> mFindings;
     std::vector<StoreFinding>& mWarnings;
 };

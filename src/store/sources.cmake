@@ -3,6 +3,7 @@ target_sources(kvcore PRIVATE
     store/Codepage.cpp
     store/DateText.cpp
     store/FilePublish.cpp
+    store/FileSystemKind.cpp
     store/Scrambler.cpp
     store/StoreChecks.cpp
     store/StoreContext.cpp

@@ -3,10 +3,13 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
+#include "startup/clsApp.h"
 #include "store/Clock.h"
+#include "store/StoreContext.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,18 @@ template <typename... Args> void Figure(const char* sFormat, Args... args) {
     std::printf(sFormat, args...);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// Points this process at the store as machine iMachine sees it (see KV_STORE_DIRS): on a share
+// mounted twice, children on different machines meet only through the share.
+inline void UseMachine(const StoreFixture& store, int iMachine) {
+    gobjApp->SetMemoStorageDirectory(store.RootOnMachine(iMachine));
+}
+
+// Points this process at the store as the server sees it, to look at what the children wrote:
+// through a share, a listing may lag behind what the other mount did.
+inline void UseCheckView(const StoreFixture& store) {
+    gobjApp->SetMemoStorageDirectory(store.CheckRoot());
 }
 
 // Exit statuses of a child process.
@@ -81,10 +96,12 @@ inline bool ReadWholeMemo(const QString& sUserID, const QString& sFolder, qint32
     return e.Number == -1;
 }
 
-// The memo names of a folder directory of any user.
-inline QStringList MemoNames(const StoreFixture& store, const QString& sUserID, const QString& sFolderDirectory) {
+// The memo names of a folder directory of any user, in the store this process is pointed at.
+inline QStringList MemoNames(const QString& sUserID, const QString& sFolderDirectory) {
     QStringList names;
-    for (const QString& file : store.List(QStringLiteral("KvNtO-") + sUserID + '/' + sFolderDirectory))
+    const QDir dir(modStoreContext::MemoStorageDirectory() + QStringLiteral("KvNtO-") + sUserID + '/' +
+                   sFolderDirectory);
+    for (const QString& file : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         if (!file.startsWith('.'))
             names << file.chopped(4);
     return names;

@@ -1,4 +1,5 @@
 // kelvanote-cli end to end: the built binary against stores made by the program's own writer.
+#include "store/FileSystemKind.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
@@ -240,6 +241,33 @@ private slots:
             QVERIFY2(result.Err.contains(QStringLiteral("cannot be reached")), qPrintable(result.Err));
             QVERIFY(!result.Err.contains(QStringLiteral("tampered")));
         }
+    }
+
+    // Run locally and, by scripts/stress --shares, with the store on a share: on a share the modes
+    // shown say nothing of who may change what, so the audit says so instead of judging them.
+    void checkStoreSaysWhereModesCannotBeTrusted() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.Store.PinClock(QDateTime::currentDateTime());
+        const QString account = model.Store.Root() + "KvNtO-alice/UserInfo.KVN";
+        QFile::setPermissions(account, QFile::permissions(account) | QFileDevice::WriteGroup);
+        const bool onShare = modFileSystemKind::Classify(model.Store.Root()).IsNetworkOrFuse();
+
+        const CliResult audit = RunCli({"check-store", model.Store.Root()});
+        QCOMPARE(audit.ExitCode, 0);
+        const QString cannotJudge =
+            QStringLiteral("warning ") + model.Store.Root() + QStringLiteral(" (the store is on ");
+        QCOMPARE(audit.Out.count(cannotJudge), onShare ? 1 : 0);
+        QCOMPARE(audit.Out.contains(QStringLiteral("cannot judge who may change what here")), onShare);
+        // No advice drawn from made-up modes on a share; the real ones are judged on a local disk.
+        QCOMPARE(audit.Out.contains(QStringLiteral("tighten with")), !onShare);
+        if (onShare)
+            QVERIFY2(audit.Out.contains(QStringLiteral("force group, create mask, directory mask")),
+                     qPrintable(audit.Out));
+        else
+            QVERIFY2(audit.Out.contains(QStringLiteral("warning ") + account +
+                                        QStringLiteral(" (writable by other members")),
+                     qPrintable(audit.Out));
     }
 };
 

@@ -8,7 +8,10 @@
 #include "model/modDelivery.h"
 #include "support/ModelFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -87,6 +90,9 @@ class tst_CrashSafety : public QObject {
 private slots:
     void killedProgramsLeaveNoHalfFiles() {
         const int kills = StressSize("KV_KILLS", 200);
+        // Kills land within this many milliseconds of a start: longer on a share, where a program
+        // takes longer to get to work.
+        const int window = std::max(StressSize("KV_KILL_WINDOW_MS", 27), 3);
         ModelFixture model;
         for (const QString& user : kUsers) {
             model.MakeAccount(user, user.toUpper());
@@ -96,37 +102,53 @@ private slots:
         std::mt19937 random(20261215u);
         int killed = 0;
         for (int run = 0; run < kills; ++run) {
-            const pid_t child = StartChild([run] { Work(run); });
-            ::usleep(2000 + random() % 25000);
+            const pid_t child = StartChild([run, &model] {
+                UseMachine(model.Store, run);
+                Work(run);
+            });
+            ::usleep(2000 + random() % ((window - 2) * 1000));
             ::kill(child, SIGKILL);
             killed += WaitForChild(child) == 128 + SIGKILL ? 1 : 0;
         }
 
-        // Every memo and account file that is visible under its own name must be whole.
+        // Every memo and account file that is visible under its own name must be whole, as the
+        // server sees it.
+        UseCheckView(model.Store);
+        const auto list = [&](const QString& sRelative) {
+            return QDir(model.Store.CheckRoot() + sRelative)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
         int partial = 0;
         int memoFiles = 0;
-        for (const QString& userDir : model.Store.List(QString())) {
+        for (const QString& userDir : list(QString())) {
             const QString user = userDir.mid(6);
-            for (const QString& folderDir : model.Store.List(userDir)) {
+            for (const QString& folderDir : list(userDir)) {
                 if (!folderDir.startsWith(QStringLiteral("KvNtO-")))
                     continue;
                 const bool own = folderDir == QStringLiteral("KvNtO-1-Projects");
-                for (const QString& name : MemoNames(model.Store, user, folderDir)) {
+                for (const QString& name : MemoNames(user, folderDir)) {
                     clsData file;
                     QString tag;
                     ++memoFiles;
                     if (!ReadWholeMemo(user, own ? kOwnFolder : folderDir.mid(6), own ? 1 : 0, name, file) ||
-                        !IsWholeTaggedContent(file.GetParameter("Content"), tag))
+                        !IsWholeTaggedContent(file.GetParameter("Content"), tag)) {
                         ++partial;
+                        std::printf("partial: %s/%s/%s.KVN\n", qPrintable(userDir), qPrintable(folderDir),
+                                    qPrintable(name));
+                    }
                 }
             }
-            if (model.Store.Exists(userDir + "/UserInfo.KVN")) {
+            if (QFile::exists(model.Store.CheckRoot() + userDir + "/UserInfo.KVN")) {
                 clsUser account;
                 account.SetUserID(user);
-                if (CatchFatal([&] { account.LoadUserInfo(); }).Number != -1)
+                if (const FatalError e = CatchFatal([&] { account.LoadUserInfo(); }); e.Number != -1) {
                     ++partial;
+                    std::printf("partial: %s/UserInfo.KVN (error %ld)\n", qPrintable(userDir), e.Number);
+                }
             }
         }
+        // The audit looks through the share, as an administrator's check-store would.
+        UseMachine(model.Store, 0);
 
         // The audit reports exactly the accounts whose creation was cut off. The kills do not always
         // hit that moment, so one such directory, as a cut-off creation leaves it, is always there.

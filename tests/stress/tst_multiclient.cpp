@@ -72,7 +72,10 @@ private slots:
 
         std::vector<pid_t> children;
         for (int i = 0; i < clients; ++i)
-            children.push_back(StartChild([=] { RunClient(i, clients, memos); }));
+            children.push_back(StartChild([=, &model] {
+                UseMachine(model.Store, i);
+                RunClient(i, clients, memos);
+            }));
         int fatalErrors = 0;
         int failedClients = 0;
         for (pid_t child : children) {
@@ -82,12 +85,13 @@ private slots:
         }
 
         // What each sender's copy says was sent to whom, and what each recipient holds.
+        UseCheckView(model.Store);
         QHash<QString, QStringList> expected; // tag -> recipients
         QHash<QString, int> delivered;        // recipient + " " + tag -> copies
         int partial = 0;
         int sentCopies = 0;
         for (int i = 0; i < clients; ++i) {
-            for (const QString& name : MemoNames(model.Store, UserOf(i), "KvNtO-[Sent Memos]")) {
+            for (const QString& name : MemoNames(UserOf(i), "KvNtO-[Sent Memos]")) {
                 clsData file;
                 QString tag;
                 if (!ReadWholeMemo(UserOf(i), kSentMemosFolder, 0, name, file) ||
@@ -98,7 +102,7 @@ private slots:
                 ++sentCopies;
                 expected.insert(tag, modCommon::ParseUserString(file.GetParameter("To")));
             }
-            for (const QString& name : MemoNames(model.Store, UserOf(i), "KvNtO-[New Memos]")) {
+            for (const QString& name : MemoNames(UserOf(i), "KvNtO-[New Memos]")) {
                 clsData file;
                 QString tag;
                 if (!ReadWholeMemo(UserOf(i), kNewMemosFolder, 0, name, file) ||
@@ -140,7 +144,8 @@ private slots:
             model.MakeAccount(UserOf(i), QStringLiteral("User %1").arg(i));
         std::vector<pid_t> children;
         for (int writer = 1; writer <= 2; ++writer)
-            children.push_back(StartChild([=] {
+            children.push_back(StartChild([=, &model] {
+                UseMachine(model.Store, writer);
                 modClock::Reset();
                 gsUserID = UserOf(writer);
                 LoadAccounts({UserOf(0), UserOf(1), UserOf(2)});
@@ -156,9 +161,10 @@ private slots:
         for (pid_t child : children)
             fatalErrors += WaitForChild(child) == kChildOk ? 0 : 1;
 
+        UseCheckView(model.Store);
         QSet<QString> subjects;
         int partial = 0;
-        const QStringList names = MemoNames(model.Store, UserOf(0), "KvNtO-[New Memos]");
+        const QStringList names = MemoNames(UserOf(0), "KvNtO-[New Memos]");
         for (const QString& name : names) {
             clsData file;
             if (ReadWholeMemo(UserOf(0), kNewMemosFolder, 0, name, file))

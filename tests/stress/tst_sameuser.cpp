@@ -105,18 +105,25 @@ private slots:
             model.Store.WriteMemo(kUser, kNewMemosFolder, QStringLiteral("memo %1").arg(i), kUser,
                                   QStringLiteral("6,clerk1,"));
 
-        const pid_t lister = StartChild(RunLister);
-        const pid_t mover = StartChild([=] { RunMover(rounds); });
+        const pid_t lister = StartChild([&model] {
+            UseMachine(model.Store, 0);
+            RunLister();
+        });
+        const pid_t mover = StartChild([=, &model] {
+            UseMachine(model.Store, 1);
+            RunMover(rounds);
+        });
         const int moverStatus = WaitForChild(mover);
         ::kill(lister, SIGKILL);
         const int listerStatus = WaitForChild(lister);
 
         // The lister runs until it is ended: anything else means it stopped on its own.
         const int stops = (moverStatus != kChildOk ? 1 : 0) + (listerStatus != 128 + SIGKILL ? 1 : 0);
+        UseCheckView(model.Store);
         QStringList held;
         for (const QString& folder : {QStringLiteral("KvNtO-[New Memos]"),
                                       QStringLiteral("KvNtO-") + QStringLiteral("1-") + kBoxNames[rounds % 2]})
-            held << MemoNames(model.Store, kUser, folder);
+            held << MemoNames(kUser, folder);
         Figure("same user twice: %d rounds of moving %d memos there and back and renaming a folder while another "
                "copy lists and reads; %d stops; %lld memos held afterwards",
                rounds, memos, stops, static_cast<long long>(held.size()));

@@ -49,7 +49,21 @@ ProcessStateScope::~ProcessStateScope() {
     ResetProcessState();
 }
 
-StoreFixture::StoreFixture(const QString& sUserID) {
+namespace {
+QStringList StoreMounts() {
+    return qEnvironmentVariable("KV_STORE_DIRS").split(':', Qt::SkipEmptyParts);
+}
+
+QString TemporaryDirTemplate() {
+    const QStringList mounts = StoreMounts();
+    return (mounts.isEmpty() ? QDir::tempPath() : mounts.first()) + QStringLiteral("/kvstore-XXXXXX");
+}
+} // namespace
+
+StoreFixture::StoreFixture(const QString& sUserID) : mDir(TemporaryDirTemplate()) {
+    if (!mDir.isValid())
+        qFatal("cannot make a store directory from %s: %s", qPrintable(TemporaryDirTemplate()),
+               qPrintable(mDir.errorString()));
     InstallThrowingPresenter();
     gobjApp = std::make_unique<clsApp>();
     gobjApp->SetMemoStorageDirectory(Root());
@@ -63,6 +77,18 @@ StoreFixture::~StoreFixture() {
 
 QString StoreFixture::Root() const {
     return mDir.path() + '/';
+}
+
+QString StoreFixture::RootOnMachine(int iMachine) const {
+    const QStringList mounts = StoreMounts();
+    if (mounts.isEmpty())
+        return Root();
+    return mounts[iMachine % mounts.size()] + '/' + QDir(mDir.path()).dirName() + '/';
+}
+
+QString StoreFixture::CheckRoot() const {
+    const QString served = qEnvironmentVariable("KV_STORE_CHECK_DIR");
+    return served.isEmpty() ? Root() : served + '/' + QDir(mDir.path()).dirName() + '/';
 }
 
 void StoreFixture::PinClock(const QDateTime& now) {

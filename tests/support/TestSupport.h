@@ -33,7 +33,9 @@ public:
 };
 
 // A memo storage directory in a temporary directory, the process-wide state pointed at it, the
-// clock pinned, and all of it put back afterwards.
+// clock pinned, and all of it put back afterwards. KV_STORE_DIRS puts the temporary directory on
+// another file system: one directory as seen through one or more mounts (two machines on one
+// network share), separated by ':'; the store is made through the first.
 class StoreFixture {
 public:
     explicit StoreFixture(const QString& sUserID = QStringLiteral("clerk1"));
@@ -42,6 +44,11 @@ public:
     StoreFixture& operator=(const StoreFixture&) = delete;
 
     QString Root() const; // ends with "/"
+    // The same directory as machine iMachine sees it: through the mounts of KV_STORE_DIRS in turn.
+    QString RootOnMachine(int iMachine) const;
+    // The same directory as the server sees it (KV_STORE_CHECK_DIR, the directory a share serves),
+    // free of the share clients' caches, for looking at what was written; Root() without it.
+    QString CheckRoot() const;
     void PinClock(const QDateTime& now);
 
     // Directories and files by path relative to the root.
