@@ -1,6 +1,6 @@
 // The benchmark driver. bench/run calls it three times on one scratch directory:
 //   kvbench generate DIR            builds the stores (DIR absolute, ending with "/")
-//   kvbench measure DIR [--quick] [--only open|check|accounts|password]
+//   kvbench measure DIR [--quick] [--only open|check|accounts|password|search]
 //                                   times our work against the floor, alternating on the same files
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
@@ -10,6 +10,8 @@
 #include "StoreGenerator.h"
 
 #include "model/clsFolder.h"
+#include "model/clsFolders.h"
+#include "model/clsMemoSearch.h"
 #include "model/clsMemos.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
@@ -188,6 +190,49 @@ void MeasureCheckPassword(const QString& sDir, int iRuns) {
     PrintRow("check password " + std::to_string(iterations), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
+// Every folder of the owner of the largest "[Read Memos]", searched as the search window searches
+// them, a slice at a time, against listing and reading the same folders.
+void MeasureSearch(const QString& sDir, int iRuns) {
+    const int memos = kFolderSizes.back();
+    UseStore(MemoStore(sDir));
+    gsUserID = ReaderID(memos);
+    clsUsers users;
+    users.GetUsers();
+    clsFolders folders;
+    for (const QString& name : kDefaultFolderNames)
+        folders.Add(name, 0, 0);
+    folders.SetUpNonDefaultFolders(gsUserID);
+    const std::vector<SearchFolder> searched = clsMemoSearch::Folders(folders);
+    std::vector<std::string> dirs;
+    for (const SearchFolder& folder : searched)
+        dirs.push_back(Native(clsData::FolderDirectory(gsUserID, folder.Name, folder.OrderNo)));
+    const auto accounts = clsMemoSearch::Accounts(users);
+    std::vector<SearchHit> hits;
+    long long bytes = 0;
+    const Medians m = Compare(
+        iRuns, false,
+        [&] {
+            clsMemoSearch search(modStoreGenerator::kSearchQuery, QLocale::system(), accounts, searched);
+            while (search.Step(std::chrono::milliseconds(modStoreGenerator::kSearchSliceMsecs), hits)) {
+            }
+        },
+        [&] {
+            bytes = 0;
+            for (const std::string& dir : dirs)
+                bytes += modFloor::ReadEveryFile(dir);
+        },
+        [&] {
+            if (hits.empty() || hits.size() >= size_t(memos))
+                Fail("the search found all or nothing");
+            std::printf("# search %d: \"%s\" found %zu memos\n", memos, qPrintable(modStoreGenerator::kSearchQuery),
+                        hits.size());
+            hits.clear();
+        });
+    if (bytes <= 0)
+        Fail("the floor read nothing");
+    PrintRow("search " + std::to_string(memos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+}
+
 void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
     const int iRuns = bQuick ? 5 : 15;
     int iColdRuns = bQuick ? 5 : 7;
@@ -209,6 +254,8 @@ void Measure(const QString& sDir, bool bQuick, const QString& sOnly) {
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
     if (wanted("password"))
         MeasureCheckPassword(sDir, iRuns);
+    if (wanted("search"))
+        MeasureSearch(sDir, iRuns);
 }
 
 void MeasureMemory(const QString& sDir) {

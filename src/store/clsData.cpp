@@ -389,6 +389,8 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     if (mBytes.isEmpty()) {
         if (young())
             return false;
+        if (mbLeaveStoreUnchanged)
+            RaiseTamperedFileError();
         if (const int err = modStoreFiles::RemoveFile(FilePath()); err != 0 && err != ENOENT)
             HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
         HandleError(1035, Source("LoadDataFromFile"), false, QString());

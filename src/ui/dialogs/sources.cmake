@@ -18,7 +18,8 @@ target_sources(kvgui PRIVATE
 
 # The help pages lie beside the program: copied beside the built executable, so a build tree
 # finds them, and installed beside it.
-set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM)
+set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM
+    HelpFind.HTM)
 list(TRANSFORM KELVANOTE_HELP_PAGES PREPEND ${PROJECT_SOURCE_DIR}/help/ OUTPUT_VARIABLE KELVANOTE_HELP_FILES)
 foreach(page ${KELVANOTE_HELP_FILES})
     configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR} COPYONLY)
