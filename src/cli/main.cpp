@@ -41,8 +41,8 @@ Options:
 
 The password is never taken from the command line. Messages go to standard error.
 Exit status: 0 done, 1 findings (check-store) or no memo found (search), 2 bad usage,
-3 refused (account or password), 4 the store is damaged or a file operation failed, 5 sent,
-but not every recipient received the memo (send).
+3 refused (account or password), 4 the store is damaged or a file operation failed,
+5 sent, but not every recipient received the memo (send).
 )";
 
 std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand) {

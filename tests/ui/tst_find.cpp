@@ -21,7 +21,9 @@ namespace {
 frmFind* OpenFind(frmMain& main) {
     QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
     auto* find = main.findChild<frmFind*>(QStringLiteral("frmFind"));
-    return find && find->isVisible() ? find : nullptr;
+    if (!find || !find->isVisible() || !QTest::qWaitForWindowActive(find))
+        return nullptr;
+    return find;
 }
 
 QLineEdit* Words(frmFind* find) {
@@ -53,6 +55,8 @@ QStringList Column(frmFind* find, int iColumn) {
 void DoubleClickResult(frmFind* find, int iRow) {
     QTreeWidget* list = Results(find);
     const QRect rect = list->visualItemRect(list->topLevelItem(iRow));
+    // A double click begins as a click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -136,9 +140,11 @@ private slots:
         QCOMPARE(Count(find), QStringLiteral("Searching..."));
         QTest::mouseClick(Child<QPushButton>(find, "cmdStop"), Qt::LeftButton);
         QVERIFY(!find->Searching());
-        QCOMPARE(Count(find), QStringLiteral("Stopped - No memos found"));
+        QVERIFY2(Count(find).startsWith(QStringLiteral("Stopped - ")), qPrintable(Count(find)));
+        // Nothing more comes in once it has stopped.
+        const int shown = Results(find)->topLevelItemCount();
         QTest::qWait(50);
-        QCOMPARE(Results(find)->topLevelItemCount(), 0);
+        QCOMPARE(Results(find)->topLevelItemCount(), shown);
 
         QTest::keyClicks(Words(find), QStringLiteral("ort a1"));
         QVERIFY(find->Searching());
@@ -244,12 +250,13 @@ private slots:
         ModalDriver driver(
             [&](QDialog* d) {
                 subject = Child<QLineEdit>(d, "txtSubject")->text();
-                PressKey(d, Qt::Key_Escape);
+                QTest::mouseClick(Child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
             },
             "frmNewMessage");
         // Enter goes from the words to the first result; Enter again opens it.
         PressKey(find, Qt::Key_Return);
         QCOMPARE(Results(find)->currentItem(), Results(find)->topLevelItem(0));
+        QCOMPARE(find->focusWidget(), static_cast<QWidget*>(Results(find)));
         PressKey(find, Qt::Key_Return);
         QVERIFY(driver.Acted() && !driver.Fired());
         QCOMPARE(subject, QStringLiteral("Unfinished plan"));

@@ -288,8 +288,10 @@ void frmFind::AddResult(SearchHit hit) {
     row->setData(0, kHitRole, static_cast<qulonglong>(mHits.size()));
     const bool newMemo = hit.NewMemo;
     mHits.push_back(std::move(hit));
-    if (newMemo)
+    if (newMemo) {
         MarkNew(row, true);
+        ++miNewMemos;
+    }
     InsertSorted(row);
 }
 
