@@ -74,11 +74,13 @@ void frmFind::CreateControls() {
     modCommon::PrepareListView(lvResults);
     lvResults->setSelectionMode(QAbstractItemView::SingleSelection);
     const Qt::Alignment left = Qt::AlignLeft;
-    modCommon::AddColumn(lvResults, QStringLiteral("Date"), 1600, left);
-    modCommon::AddColumn(lvResults, QStringLiteral("To/From"), 1600, left);
+    modCommon::AddColumn(lvResults, QStringLiteral("Date"), 2250, left);
+    modCommon::AddColumn(lvResults, QStringLiteral("To/From"), 1950, left);
     modCommon::AddColumn(lvResults, QStringLiteral("Subject"), 2600, left);
-    modCommon::AddColumn(lvResults, QStringLiteral("Folder"), 1400, left);
+    modCommon::AddColumn(lvResults, QStringLiteral("Folder"), 1500, left);
     modCommon::AddColumn(lvResults, QStringLiteral("Date"), 0, left);
+    // The subject takes what the window's width leaves.
+    lvResults->header()->setSectionResizeMode(kSubjectColumn, QHeaderView::Stretch);
     lvResults->header()->setSortIndicator(kSortDateColumn, Qt::DescendingOrder);
 
     lblCount = new QLabel(this);
@@ -150,7 +152,7 @@ void frmFind::CreateControls() {
 }
 
 void frmFind::SetUpForm() {
-    resize(TwipsToPixels(8400), TwipsToPixels(5400));
+    resize(TwipsToPixels(9900), TwipsToPixels(5400));
     ShowCount();
 }
 
@@ -164,8 +166,9 @@ void frmFind::ShowAndFocus() {
             int x = owner.right() + 1;
             if (x + width > screen.right())
                 x = owner.left() - width;
+            // Where neither side has room, against the screen's right edge: the folders stay in sight.
             if (x < screen.left())
-                x = std::min(owner.left() + TwipsToPixels(600), screen.right() - width);
+                x = screen.right() + 1 - width;
             move(std::max(x, screen.left()), std::clamp(owner.top(), screen.top(), screen.bottom() - height()));
         }
         show();
