@@ -4,7 +4,7 @@
 //                                   times our work against the floor, alternating on the same files
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
-//                                   open1000, open5000, open20000, check or accounts
+//                                   open1000, open5000, open20000, check, search or accounts
 #include "BenchTools.h"
 #include "Floor.h"
 #include "StoreGenerator.h"
@@ -314,6 +314,20 @@ void Profile(const QString& sDir, const QString& sFigure, int iTimes) {
             folder.CheckForNewMessages();
             while (folder.FoldersMemos().Count() > known)
                 folder.FoldersMemos().Remove(folder.FoldersMemos().Count());
+        }
+    } else if (sFigure == QLatin1String("search")) {
+        gsUserID = ReaderID(kFolderSizes.back());
+        clsUsers users;
+        users.GetUsers();
+        clsFolders folders;
+        for (const QString& name : kDefaultFolderNames)
+            folders.Add(name, 0, 0);
+        for (int i = 0; i < iTimes; ++i) {
+            clsMemoSearch search(modStoreGenerator::kSearchQuery, QLocale::system(), clsMemoSearch::Accounts(users),
+                                 clsMemoSearch::Folders(folders));
+            std::vector<SearchHit> hits;
+            while (search.Step(std::chrono::milliseconds(modStoreGenerator::kSearchSliceMsecs), hits)) {
+            }
         }
     } else if (sFigure == QLatin1String("accounts")) {
         UseStore(AccountStore(sDir));

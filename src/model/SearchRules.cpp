@@ -1,5 +1,7 @@
 #include "model/SearchRules.h"
 
+#include "store/Codepage.h"
+
 #include <QChar>
 #include <algorithm>
 
@@ -85,6 +87,61 @@ clsFolding::clsFolding(const QLocale& locale) : msOwnLetters(OwnLetters(locale))
         for (quint8 i = 0; i < entry.Length; ++i)
             entry.Chars[i] = folded[i].unicode();
     }
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString decoded = modCodepage::Decode(QByteArrayView(&byte, 1));
+        const char16_t c = decoded[0].unicode();
+        if (c < kTableSize) {
+            mByteTable[size_t(b)] = mTable[c];
+            continue;
+        }
+        const QString folded = FoldSlowly(c);
+        Folded& entry = mByteTable[size_t(b)];
+        entry.Length = static_cast<quint8>(std::min<qsizetype>(folded.size(), 3));
+        for (quint8 i = 0; i < entry.Length; ++i)
+            entry.Chars[i] = folded[i].unicode();
+    }
+}
+
+void clsFolding::FoldBytesInto(QByteArrayView bytes, QString& sOut) const {
+    const qsizetype start = sOut.size();
+    // Room for the longest folding of every byte, so the loop never grows the buffer.
+    sOut.resize(start + 3 * bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(sOut.data()) + start;
+    char16_t* const begin = out;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = in + bytes.size();
+    // Texts are mostly ASCII, where folding is taking letters to lower case: blocks of ASCII are
+    // folded by arithmetic the compiler can do many bytes at a time, the rest by the table.
+    constexpr ptrdiff_t kBlock = 32;
+    while (in < end) {
+        if (end - in >= kBlock) {
+            unsigned char high = 0;
+            for (ptrdiff_t i = 0; i < kBlock; ++i)
+                high |= in[i];
+            if (!(high & 0x80)) {
+                for (ptrdiff_t i = 0; i < kBlock; ++i) {
+                    const unsigned char c = in[i];
+                    out[i] = char16_t(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+                }
+                in += kBlock;
+                out += kBlock;
+                continue;
+            }
+        }
+        const ptrdiff_t count = std::min(kBlock, end - in);
+        for (ptrdiff_t i = 0; i < count; ++i) {
+            const Folded& entry = mByteTable[in[i]];
+            out[0] = entry.Chars[0];
+            if (entry.Length > 1) {
+                out[1] = entry.Chars[1];
+                out[2] = entry.Chars[2];
+            }
+            out += entry.Length;
+        }
+        in += count;
+    }
+    sOut.resize(start + (out - begin));
 }
 
 QString clsFolding::FoldSlowly(char32_t c) const {
@@ -200,7 +257,7 @@ bool clsMemoMatcher::Matches(const SearchedMemo& memo, bool bWholeMemo) const {
             return false;
         if (!contentFolded) {
             msContent.resize(0);
-            mFolding.FoldInto(memo.Content, msContent);
+            mFolding.FoldBytesInto(memo.Content, msContent);
             contentFolded = true;
         }
         if (msContent.contains(word))

@@ -22,6 +22,8 @@ public:
     QString Fold(QStringView sText) const;
     // Appends the folded form of sText to sOut, reusing its memory.
     void FoldInto(QStringView sText, QString& sOut) const;
+    // The same for text in the code page of the files, without decoding it first.
+    void FoldBytesInto(QByteArrayView bytes, QString& sOut) const;
 
 private:
     // The folded form of each character of the Latin ranges, which hold every character a memo file
@@ -35,6 +37,8 @@ private:
 
     QString msOwnLetters;
     std::vector<Folded> mTable;
+    // By byte of the code page.
+    std::array<Folded, 256> mByteTable{};
 };
 
 // The words of a query: separated by blanks, each folded; empty words dropped, repeats kept once.
@@ -49,7 +53,8 @@ struct SearchAccount {
 // A memo's values the search compares.
 struct SearchedMemo {
     QStringView Subject;
-    QStringView Content;
+    // The text as the file holds it, in the code page of the files.
+    QByteArrayView Content;
     QStringView From;
     const QStringList* Recipients = nullptr;
 };

@@ -53,11 +53,15 @@ void clsMemoSearch::ReadNextFile(std::vector<SearchHit>& found) {
     // A file moved away by another copy of the program, or still being written, is passed over.
     if (!mReader->LoadDataFromFile(file.Name, gsUserID, folder.Name, folder.OrderNo, decode, true, noDeferral))
         return;
-    const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(*mReader, gsUserID);
+    // The text is compared as the file holds it, without being decoded.
+    const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(*mReader, gsUserID, false);
     if (!record)
         return;
     const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
-    const modSearchRules::SearchedMemo memo{record->Subject, record->Content, record->From, &record->Recipients};
+    static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
+    const QByteArrayView* content = mReader->FindParameters(kContent)[0];
+    const modSearchRules::SearchedMemo memo{record->Subject, content ? *content : QByteArrayView(), record->From,
+                                            &record->Recipients};
     if (!mMatcher.Matches(memo, !newMemo))
         return;
     SearchHit hit;
