@@ -58,6 +58,23 @@ long long ReadEveryFile(const std::string& sDir, std::vector<std::string>* pName
     return total;
 }
 
+long long ListAllReadFirst(const std::vector<std::string>& dirs, size_t iFiles) {
+    std::vector<std::string> paths;
+    for (const std::string& sDir : dirs) {
+        DIR* dir = ::opendir(sDir.c_str());
+        if (!dir)
+            continue;
+        while (const dirent* e = ::readdir(dir))
+            if (e->d_type == DT_REG && !IsDotName(e->d_name))
+                paths.push_back(sDir + e->d_name);
+        ::closedir(dir);
+    }
+    long long total = 0;
+    for (size_t i = 0; i < iFiles && i < paths.size(); ++i)
+        total += ReadFile(paths[i]);
+    return total;
+}
+
 long long ReadEveryAccount(const std::string& sRoot) {
     DIR* dir = ::opendir(sRoot.c_str());
     if (!dir)

@@ -16,6 +16,9 @@ long long ReadEveryAccount(const std::string& sRoot);
 // Lists the directory and reads the files whose names (without ".KVN") are not in known; returns
 // how many were read.
 int ReadNewFiles(const std::string& sDir, const std::unordered_set<std::string>& known);
+// Lists every directory, then reads the first iFiles regular files in listing order (the
+// directories taken in turn); returns the bytes read.
+long long ListAllReadFirst(const std::vector<std::string>& dirs, size_t iFiles);
 // The total size of the regular files of the directory.
 long long TotalFileSize(const std::string& sDir);
 // One PKCS5_PBKDF2_HMAC call with SHA-256 and a 32-byte key; false when OpenSSL fails.

@@ -30,6 +30,11 @@ inline QString ProgramStore(const QString& sDir) {
 // and the program store's "[New Memos]" holds as many.
 inline constexpr int kListedMemos = 5000;
 
+// What the search rows look for (a colleague and a word of the texts: most memos are read to their
+// end without a match), and the slice the search window reads in.
+inline const QString kSearchQuery = QStringLiteral("clerk07 invoice");
+inline constexpr int kSearchSliceMsecs = 10;
+
 // The owner of the "[Read Memos]" folder of iMemos memos.
 QString ReaderID(int iMemos);
 

@@ -1,8 +1,9 @@
 // The main window's rows, apart from kvbench so the widgets never weigh on its memory rows:
-//   kvbench-window DIR [--quick] [--only fill|program]
+//   kvbench-window DIR [--quick] [--only fill|program|search]
 // DIR is the scratch directory that "kvbench generate" filled. Prints table rows.
 #include "BenchTools.h"
 #include "MemoListBench.h"
+#include "SearchBench.h"
 #include "StoreGenerator.h"
 
 #include "startup/Memory.h"
@@ -29,6 +30,14 @@ void MeasureFillMemoList(const QString& sDir, int iRuns) {
     const Medians m = modMemoListBench::FillMemoList(modStoreGenerator::MemoStore(sDir),
                                                      modStoreGenerator::ReaderID(kListedMemos), kListedMemos, iRuns);
     PrintRow("fill memo list " + std::to_string(kListedMemos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+}
+
+// The search window's first result after the last key of a query, in the largest store.
+void MeasureFirstResult(const QString& sDir, int iRuns) {
+    const int memos = 20000;
+    const Medians m =
+        modSearchBench::FirstResult(modStoreGenerator::MemoStore(sDir), modStoreGenerator::ReaderID(memos), iRuns);
+    PrintRow("search first result", FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
 // Whole processes, fork to exit, so loading the libraries counts: the program started on a store
@@ -69,7 +78,7 @@ int main(int argc, char** argv) {
         args.append(QString::fromLocal8Bit(argv[i]));
     QString dir = args.value(0);
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
-        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program]\n");
+        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program|search]\n");
         return 2;
     }
     if (!dir.endsWith('/'))
@@ -83,5 +92,7 @@ int main(int argc, char** argv) {
         MeasureFillMemoList(dir, iRuns);
     if (only.isEmpty() || only == QLatin1String("program"))
         MeasureProgramStart(dir, iRuns);
+    if (only.isEmpty() || only == QLatin1String("search"))
+        MeasureFirstResult(dir, iRuns);
     return 0;
 }

@@ -1,18 +1,20 @@
 // The benchmark driver. bench/run calls it three times on one scratch directory:
 //   kvbench generate DIR            builds the stores (DIR absolute, ending with "/")
-//   kvbench measure DIR [--quick] [--only open|check|accounts|password]
+//   kvbench measure DIR [--quick] [--only open|check|accounts|password|search]
 //                                   times our work against the floor, alternating on the same files
 //   --share (with generate and measure): DIR is on a network share; only the folders of 1,000 and
 //                                   5,000 memos, the new-memo check and the accounts, warm, where each
 //                                   round trip to the server counts
 //   kvbench memory DIR              a fresh process, so its peak RSS is the folder's alone
 //   kvbench profile DIR FIGURE N    only our work, N times, warm, for perf or callgrind; FIGURE is
-//                                   open1000, open5000, open20000, check or accounts
+//                                   open1000, open5000, open20000, check, search or accounts
 #include "BenchTools.h"
 #include "Floor.h"
 #include "StoreGenerator.h"
 
 #include "model/clsFolder.h"
+#include "model/clsFolders.h"
+#include "model/clsMemoSearch.h"
 #include "model/clsMemos.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
@@ -194,6 +196,49 @@ void MeasureCheckPassword(const QString& sDir, int iRuns) {
     PrintRow("check password " + std::to_string(iterations), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
 }
 
+// Every folder of the owner of the largest "[Read Memos]", searched as the search window searches
+// them, a slice at a time, against listing and reading the same folders.
+void MeasureSearch(const QString& sDir, int iRuns) {
+    const int memos = kFolderSizes.back();
+    UseStore(MemoStore(sDir));
+    gsUserID = ReaderID(memos);
+    clsUsers users;
+    users.GetUsers();
+    clsFolders folders;
+    for (const QString& name : kDefaultFolderNames)
+        folders.Add(name, 0, 0);
+    folders.SetUpNonDefaultFolders(gsUserID);
+    const std::vector<SearchFolder> searched = clsMemoSearch::Folders(folders);
+    std::vector<std::string> dirs;
+    for (const SearchFolder& folder : searched)
+        dirs.push_back(Native(clsData::FolderDirectory(gsUserID, folder.Name, folder.OrderNo)));
+    const auto accounts = clsMemoSearch::Accounts(users);
+    std::vector<SearchHit> hits;
+    long long bytes = 0;
+    const Medians m = Compare(
+        iRuns, false,
+        [&] {
+            clsMemoSearch search(modStoreGenerator::kSearchQuery, QLocale::system(), accounts, searched);
+            while (search.Step(std::chrono::milliseconds(modStoreGenerator::kSearchSliceMsecs), hits)) {
+            }
+        },
+        [&] {
+            bytes = 0;
+            for (const std::string& dir : dirs)
+                bytes += modFloor::ReadEveryFile(dir);
+        },
+        [&] {
+            if (hits.empty() || hits.size() >= size_t(memos))
+                Fail("the search found all or nothing");
+            std::printf("# search %d: \"%s\" found %zu memos\n", memos, qPrintable(modStoreGenerator::kSearchQuery),
+                        hits.size());
+            hits.clear();
+        });
+    if (bytes <= 0)
+        Fail("the floor read nothing");
+    PrintRow("search " + std::to_string(memos), FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+}
+
 void Measure(const QString& sDir, bool bQuick, bool bShare, const QString& sOnly) {
     const int iRuns = bQuick ? 5 : 15;
     int iColdRuns = bQuick ? 5 : 7;
@@ -219,6 +264,8 @@ void Measure(const QString& sDir, bool bQuick, bool bShare, const QString& sOnly
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
     if (wanted("password") && !bShare)
         MeasureCheckPassword(sDir, iRuns);
+    if (wanted("search"))
+        MeasureSearch(sDir, iRuns);
 }
 
 void MeasureMemory(const QString& sDir) {
@@ -277,6 +324,20 @@ void Profile(const QString& sDir, const QString& sFigure, int iTimes) {
             folder.CheckForNewMessages();
             while (folder.FoldersMemos().Count() > known)
                 folder.FoldersMemos().Remove(folder.FoldersMemos().Count());
+        }
+    } else if (sFigure == QLatin1String("search")) {
+        gsUserID = ReaderID(kFolderSizes.back());
+        clsUsers users;
+        users.GetUsers();
+        clsFolders folders;
+        for (const QString& name : kDefaultFolderNames)
+            folders.Add(name, 0, 0);
+        for (int i = 0; i < iTimes; ++i) {
+            clsMemoSearch search(modStoreGenerator::kSearchQuery, QLocale::system(), clsMemoSearch::Accounts(users),
+                                 clsMemoSearch::Folders(folders));
+            std::vector<SearchHit> hits;
+            while (search.Step(std::chrono::milliseconds(modStoreGenerator::kSearchSliceMsecs), hits)) {
+            }
         }
     } else if (sFigure == QLatin1String("accounts")) {
         UseStore(AccountStore(sDir));

@@ -9,6 +9,7 @@
 #include "model/clsFolder.h"
 #include "model/clsFolders.h"
 #include "model/clsMemo.h"
+#include "model/clsMemoSearch.h"
 #include "model/clsMemos.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
@@ -233,6 +234,43 @@ int Check(const Options& options) {
     const QString memos = found == 1 ? QStringLiteral("1 new memo") : QString::number(found) + " new memos";
     std::printf("You have received %s\n", qPrintable(memos));
     return kOk;
+}
+
+int Search(const Options& options) {
+    const QString query = options.Words.join(' ');
+    if (query.trimmed().isEmpty()) {
+        Say(QStringLiteral("Give the words to look for"));
+        return kUsage;
+    }
+    clsUser* user = SignIn(options);
+    if (!user)
+        return kRefused;
+    SetUpFoldersReadOnly(*user);
+    if (options.FolderGiven && !user->UsersFolders().Item(options.Folder)) {
+        Say(QStringLiteral("There is no folder called '") + options.Folder + '\'');
+        return kUsage;
+    }
+    // The folder as the user's folders spell it: names ignore letter case.
+    const QString only = options.FolderGiven ? user->UsersFolders().Item(options.Folder)->Name() : QString();
+    clsMemoSearch search(query, QLocale::system(), clsMemoSearch::Accounts(*gobjUsers),
+                         clsMemoSearch::Folders(user->UsersFolders(), only));
+    std::vector<SearchHit> hits;
+    while (search.Step(std::chrono::hours(1), hits)) {
+    }
+    std::vector<std::pair<QDateTime, const SearchHit*>> rows;
+    for (const SearchHit& hit : hits)
+        rows.emplace_back(modDateText::ParseDateText(hit.MemoDate), &hit);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Everything shown comes from the store: a crafted name or subject must not forge a line or a column.
+    for (const auto& [date, hit] : rows) {
+        clsMemo memo;
+        memo.SetFrom(hit->From);
+        std::printf("%s\t%s\t%s\t%s\n", qPrintable(modText::ForTerminal(hit->MemoDate)),
+                    qPrintable(modText::ForTerminal(hit->FolderName)),
+                    qPrintable(modText::ForTerminal(memo.FromExpanded())),
+                    qPrintable(modText::ForTerminal(hit->Subject)));
+    }
+    return rows.empty() ? kFindings : kOk;
 }
 
 namespace {

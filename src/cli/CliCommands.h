@@ -17,6 +17,8 @@ struct Options {
     QStringList To;
     QString Subject;
     QString Folder = kNewMemosFolder;
+    bool FolderGiven = false;
+    QStringList Words; // search
     bool Critical = false;
     bool ReadReceipt = false;
     bool Quarantine = false; // check-store: move what stops the program aside
@@ -30,6 +32,7 @@ struct Options {
 int Send(const Options& options);
 int List(const Options& options);
 int Check(const Options& options);
+int Search(const Options& options);
 int CheckStore(const Options& options);
 
 } // namespace modCli

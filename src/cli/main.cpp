@@ -21,6 +21,12 @@ Commands:
         Sends a memo. Its text is read from standard input.
   list STORE --user ID [--folder NAME]
         Lists a folder (default "[New Memos]"): date, sender or recipients, subject.
+  search STORE --user ID [--folder NAME] WORDS...
+        Finds the memos in which every word occurs (letter case and accents ignored) in the
+        subject, the text, or the user ID or full name of the sender or a recipient; in all
+        folders, or only in NAME. Memos in "[New Memos]" are found by subject and sender only.
+        One line each, newest first: date, folder, sender, subject. Exit status 0 when
+        something was found, 1 when nothing was. Changes nothing.
   check STORE --user ID
         Looks for new memos once and says how many there are.
   check-store STORE
@@ -46,9 +52,9 @@ Options:
   --version              Show the version.
 
 The password is never taken from the command line. Messages go to standard error.
-Exit status: 0 done, 1 findings (check-store), 2 bad usage, 3 refused (account or password),
-4 the store is damaged or a file operation failed, 5 sent, but not every recipient received
-the memo (send).
+Exit status: 0 done, 1 findings (check-store) or no memo found (search), 2 bad usage,
+3 refused (account or password), 4 the store is damaged or a file operation failed,
+5 sent, but not every recipient received the memo (send).
 )";
 
 std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand) {
@@ -57,9 +63,20 @@ std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand)
     sCommand = args[0];
     modCli::Options options;
     options.Store = args[1];
+    const bool search = sCommand == QLatin1String("search");
+    bool wordsOnly = false;
     for (int i = 2; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
+        // The words to look for; after "--" even one that begins with "--".
+        if (search && (wordsOnly || !arg.startsWith(QLatin1String("--")))) {
+            options.Words << arg;
+            continue;
+        }
+        if (search && arg == QLatin1String("--")) {
+            wordsOnly = true;
+            continue;
+        }
         if (arg == QLatin1String("--quarantine"))
             options.Quarantine = true;
         else if (arg == QLatin1String("--critical"))
@@ -74,9 +91,10 @@ std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand)
             options.To += args[++i].split(',', Qt::SkipEmptyParts);
         else if (arg == QLatin1String("--subject"))
             options.Subject = args[++i];
-        else if (arg == QLatin1String("--folder"))
+        else if (arg == QLatin1String("--folder")) {
             options.Folder = args[++i];
-        else if (arg == QLatin1String("--password-file"))
+            options.FolderGiven = true;
+        } else if (arg == QLatin1String("--password-file"))
             options.PasswordFile = args[++i];
         else if (arg == QLatin1String("--restore"))
             options.RestoreRun = args[++i];
@@ -129,6 +147,8 @@ int main(int argc, char* argv[]) {
         return modCli::List(*options);
     if (command == QLatin1String("check"))
         return modCli::Check(*options);
+    if (command == QLatin1String("search"))
+        return modCli::Search(*options);
     if (command == QLatin1String("check-store"))
         return modCli::CheckStore(*options);
     std::fputs(kHelp, stderr);

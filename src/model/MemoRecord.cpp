@@ -49,7 +49,7 @@ bool SameUserID(const QString& sA, const QString& sB) {
 
 namespace modMemoRecord {
 
-std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID) {
+std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID, bool bDecodeContent) {
     const RawValues values = FindValues(file);
     if (std::find(values.begin(), values.end(), nullptr) != values.end() && file.IsYoung())
         return std::nullopt;
@@ -68,7 +68,10 @@ std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOw
                                      [&](const QString& userID) { return SameUserID(userID, sOwnerUserID); });
     if (!ownMemo)
         file.RaiseIllegalFileError();
-    record.Content = Text(file, values, Content);
+    if (bDecodeContent)
+        record.Content = Text(file, values, Content);
+    else
+        Required(file, values, Content);
     record.Subject = Text(file, values, Subject);
     record.ReadReceipt = Flag(file, values, ReadReceipt);
     record.Critical = Flag(file, values, Critical);

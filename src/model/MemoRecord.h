@@ -25,5 +25,6 @@ namespace modMemoRecord {
 // name, its writer may still be at work. Ends the program with 1010 when a parameter is missing, a
 // flag is not "True" or "False", or a user ID could not serve in a path, and with 1030 when the memo
 // was neither sent to nor by sOwnerUserID.
-std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID);
+// bDecodeContent false leaves Content empty, for a reader that looks at the file's own bytes.
+std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOwnerUserID, bool bDecodeContent = true);
 } // namespace modMemoRecord

@@ -4,8 +4,10 @@ target_sources(kvcore PRIVATE
     model/ModelGlobals.cpp
     model/PasswordVerifier.cpp
     model/RecipientsList.cpp
+    model/SearchRules.cpp
     model/clsFolder.cpp
     model/clsFolders.cpp
+    model/clsMemoSearch.cpp
     model/clsMemo.cpp
     model/clsMemos.cpp
     model/clsRaiseMemoEvents.cpp

@@ -383,6 +383,9 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     if (mBytes.isEmpty()) {
         if (young())
             return false;
+        // A search leaves the store as it is: the file is reported where it stands.
+        if (mbLeaveStoreUnchanged)
+            RaiseTamperedFileError();
         // The very file that was read goes, through the directory it was read from; a file put in its
         // place meanwhile stays. The store audit only looks, and another member's file is not ours to
         // remove.

@@ -50,6 +50,9 @@ public:
     bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                           bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
     QString GetFileDate() const;
+    // For a reader that must leave the store as it finds it (a search): an empty memo file is then
+    // reported as damaged (1010, with its path) instead of being deleted and reported with 1035.
+    void SetLeaveStoreUnchanged(bool bLeave) { mbLeaveStoreUnchanged = bLeave; }
     // The file read last changed less than a minute ago: its writer may still be at work.
     bool IsYoung() const;
     [[noreturn]] void RaiseTamperedFileError() const;
@@ -169,4 +172,5 @@ private:
     QSet<QString> msSeenUserIDs; // upper case
     bool mbVanished = false;
     bool mbInUse = false;
+    bool mbLeaveStoreUnchanged = false;
 };

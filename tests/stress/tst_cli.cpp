@@ -51,7 +51,7 @@ private slots:
     void helpNamesEveryCommand() {
         const CliResult help = RunCli({"--help"});
         QCOMPARE(help.ExitCode, 0);
-        for (const char* command : {"send", "list", "check", "check-store", "--password-file"})
+        for (const char* command : {"send", "list", "search", "check", "check-store", "--password-file"})
             QVERIFY2(help.Out.contains(QLatin1String(command)), command);
         QCOMPARE(RunCli({"send"}).ExitCode, 2);
         QCOMPARE(RunCli({"list", "/tmp"}).ExitCode, 2); // no user
@@ -90,6 +90,59 @@ private slots:
         QCOMPARE(check.Out, QStringLiteral("You have received 1 new memo\n"));
         const CliResult none = RunCli({"check", root, "--user", "alice"}, "secret\n");
         QCOMPARE(none.Out, QStringLiteral("You have received 0 new memos\n"));
+    }
+
+    void searchFindsWhatTheWindowFindsAndChangesNothing() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        const QString root = model.Store.Root();
+        const auto memo = [](const QByteArray& subject, const QByteArray& content, const QByteArray& from,
+                             const QByteArray& to) {
+            return ParameterFileBytes({{"Critical", "False"},
+                                       {"Draft", "False"},
+                                       {"From", from},
+                                       {"ReadReceipt", "False"},
+                                       {"Subject", subject},
+                                       {"To", to},
+                                       {"Content", content}});
+        };
+        const QDateTime day(QDate(2020, 3, 2), QTime(9, 30, 0));
+        PutMemo(model.Store, "bob", "KvNtO-[New Memos]", "alice-200302-093000",
+                memo("Lunch on Friday", "the secret place", "alice", "3,bob,"), day);
+        PutMemo(model.Store, "bob", "KvNtO-[Read Memos]", "alice-200301-093000",
+                memo("Budget", "figures for the caf\xE9 lunch", "alice", "3,bob,"), day.addDays(-1));
+        PutMemo(model.Store, "bob", "KvNtO-[Sent Memos]", "bob-200303-093000",
+                memo("Re: Budget", "fine", "bob", "5,alice,"), day.addDays(1));
+        const QStringList before = Snapshot(model.Store);
+
+        const CliResult lunch = RunCli({"search", root, "--user", "bob", "LUNCH"}, "secret\n");
+        QCOMPARE(lunch.ExitCode, 0);
+        QCOMPARE(lunch.Out, QStringLiteral("09:30:00 2/Mar/2020\t[New Memos]\tAlice Smith\tLunch on Friday\n"
+                                           "09:30:00 1/Mar/2020\t[Read Memos]\tAlice Smith\tBudget\n"));
+        // Every word, accents ignored, the recipient's full name; newest first.
+        const CliResult both = RunCli({"search", root, "--user", "bob", "budget", "smith"}, "secret\n");
+        QCOMPARE(both.Out, QStringLiteral("09:30:00 3/Mar/2020\t[Sent Memos]\tBob Jones\tRe: Budget\n"
+                                          "09:30:00 1/Mar/2020\t[Read Memos]\tAlice Smith\tBudget\n"));
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "CAFÉ"}, "secret\n").ExitCode, 0);
+        const CliResult only =
+            RunCli({"search", root, "--user", "bob", "--folder", "[sent memos]", "budget"}, "secret\n");
+        QCOMPARE(only.Out.count('\n'), 1);
+        QVERIFY(only.Out.contains(QStringLiteral("\t[Sent Memos]\t")));
+
+        // A new memo's text is not searched; nothing found is status 1.
+        const CliResult none = RunCli({"search", root, "--user", "bob", "secret"}, "secret\n");
+        QCOMPARE(none.ExitCode, 1);
+        QCOMPARE(none.Out, QString());
+        QCOMPARE(Snapshot(model.Store), before);
+
+        QCOMPARE(RunCli({"search", root, "--user", "bob"}, "secret\n").ExitCode, 2);
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "--folder", "Nowhere", "x"}, "secret\n").ExitCode, 2);
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "x"}, "wrong\n").ExitCode, 3);
+        PutMemo(model.Store, "bob", "KvNtO-[Read Memos]", "alice-200304-093000", "damaged\r\n", day);
+        const CliResult damaged = RunCli({"search", root, "--user", "bob", "x"}, "secret\n");
+        QCOMPARE(damaged.ExitCode, 4);
+        QVERIFY(damaged.Err.contains(QStringLiteral("Error Number: 1010")));
     }
 
     void refusedSendsWriteNothing_data() {

@@ -31,7 +31,7 @@ class tst_Help : public QObject {
 private slots:
     void pagesLieBesideTheProgram() {
         for (const char* page : {"HelpMain.HTM", "HelpMSD.HTM", "HelpAcc.HTM", "HelpUser.HTM", "HelpNew.HTM",
-                                 "HelpOpen.HTM", "HelpOpts.HTM"}) {
+                                 "HelpOpen.HTM", "HelpOpts.HTM", "HelpFind.HTM"}) {
             QFile file(QStringLiteral(KELVANOTE_BIN_DIR "/") + QLatin1String(page));
             QVERIFY2(file.open(QIODevice::ReadOnly), page);
             const QByteArray html = file.readAll();

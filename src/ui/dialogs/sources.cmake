@@ -19,7 +19,8 @@ target_sources(kvgui PRIVATE
 # The help pages: copied beside the built executable, so a build tree finds them, and installed
 # where Linux keeps a program's data, in share/kelvanote/help.
 include(GNUInstallDirs)
-set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM)
+set(KELVANOTE_HELP_PAGES HelpMain.HTM HelpMSD.HTM HelpAcc.HTM HelpUser.HTM HelpNew.HTM HelpOpen.HTM HelpOpts.HTM
+    HelpFind.HTM)
 list(TRANSFORM KELVANOTE_HELP_PAGES PREPEND ${PROJECT_SOURCE_DIR}/help/ OUTPUT_VARIABLE KELVANOTE_HELP_FILES)
 foreach(page ${KELVANOTE_HELP_FILES})
     configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR} COPYONLY)

@@ -112,7 +112,7 @@ void frmMain::CreateControls() {
     MakeSilverPane(lstFolders);
 
     frameMemoButtons = ButtonFrame(this, QStringLiteral("frameMemoButtons"), Twips(3240, 60, 4455, 960));
-    const int memoButtonWidth = 690;
+    const int memoButtonWidth = 585;
     int left = 45;
     const auto memoButton = [&](const QString& sName, const QString& sCaption) {
         QPushButton* button = Make(frameMemoButtons, sName, sCaption, Twips(left, 45, memoButtonWidth, 870));
@@ -124,6 +124,7 @@ void frmMain::CreateControls() {
     cmdMoveMemo = memoButton(QStringLiteral("cmdMoveMemo"), QStringLiteral("&Move Memo To Folder"));
     cmdDeleteMemo = memoButton(QStringLiteral("cmdDeleteMemo"), QStringLiteral("&Delete Memo"));
     cmdPrintMemo = memoButton(QStringLiteral("cmdPrintMemo"), QStringLiteral("&Print Memo"));
+    cmdFind = memoButton(QStringLiteral("cmdFind"), QStringLiteral("F&ind Memos"));
     cmdOptions = memoButton(QStringLiteral("cmdOptions"), QStringLiteral("Op&tions"));
     // Small tiles: a smaller type keeps whole words inside them.
     for (QPushButton* button : frameMemoButtons->findChildren<QPushButton*>())
@@ -220,6 +221,7 @@ void frmMain::CreateControls() {
             lstFolders_Click();
     });
     ConnectMemoList();
+    ConnectFind();
 }
 
 void frmMain::SetUpForm() {
@@ -355,6 +357,10 @@ bool frmMain::PreviewKey(QKeyEvent* event) {
     if (event->isAutoRepeat() || QApplication::activeModalWidget())
         return false;
     if (event->type() == QEvent::KeyPress) {
+        if (event->matches(QKeySequence::Find)) {
+            cmdFind_Click();
+            return true;
+        }
         if (event->key() != Qt::Key_Escape)
             return false;
         cmdExit_Click();

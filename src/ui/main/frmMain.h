@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QWidget>
+#include <memory>
 
 class QFrame;
 class QKeyEvent;
@@ -17,6 +18,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class clsMemo;
 class clsRaiseMemoEvents;
+class clsFindHost;
+class frmFind;
 
 // The program's one non-modal window: the folder pane, the memo list with its preview, the command
 // buttons and the two timers that look for new memos and reload the accounts.
@@ -68,6 +71,10 @@ public:
     // objMemoToBeBasedUpon, or for a new memo.
     void BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBeBasedUpon, bool bReplyToSender,
                               bool bReplyToAll, bool bForward);
+
+    // Shows the folder sFolderName with the memo sFileName selected and opens it as a double click on
+    // its row does (the search window opens its results so); false when either is no longer there.
+    bool OpenMemoInFolder(const QString& sFolderName, const QString& sFileName);
 
     // Timers; public so that a run of minutes can be played without waiting for them.
     void KelvanoteTimer_Timer();
@@ -167,6 +174,10 @@ private:
     // Options.
     void cmdOptions_Click();
 
+    // Finding memos (frmMainFind.cpp).
+    void ConnectFind();
+    void cmdFind_Click();
+
     modMainLayout::MemoPaneTwips mPanes;
     // The width the correspondent texts of the list need, in pixels.
     int miNamesWidth = 0;
@@ -191,6 +202,10 @@ private:
     QPushButton* cmdDeleteMemo;
     QPushButton* cmdPrintMemo;
     QPushButton* cmdOptions;
+    QPushButton* cmdFind;
+    // The search window, made on first use; it lives as long as the main window.
+    std::shared_ptr<clsFindHost> mFindHost;
+    frmFind* mfrmFind = nullptr;
     QFrame* frameUserInfo;
     QPushButton* cmdShowAllUsers;
     QPushButton* cmdChangeUserProfile;

@@ -1,0 +1,96 @@
+#include "model/clsMemoSearch.h"
+
+#include "model/MemoRecord.h"
+#include "model/clsFolders.h"
+#include "model/clsUser.h"
+#include "model/clsUsers.h"
+#include "startup/StartupGlobals.h"
+#include "store/DefaultFolders.h"
+#include "store/clsData.h"
+
+clsMemoSearch::clsMemoSearch(const QString& sQuery, const QLocale& locale,
+                             const std::vector<modSearchRules::SearchAccount>& accounts,
+                             std::vector<SearchFolder> folders)
+    : mMatcher(sQuery, locale, accounts), mFolders(std::move(folders)), mReader(std::make_unique<clsData>()) {
+    mReader->SetLeaveStoreUnchanged(true);
+    if (mMatcher.IsEmpty())
+        mlNextFolder = mFolders.size();
+}
+
+clsMemoSearch::~clsMemoSearch() = default;
+
+bool clsMemoSearch::Done() const {
+    return Listed() && mlNextFile >= mFiles.size();
+}
+
+bool clsMemoSearch::Step(std::chrono::nanoseconds budget, std::vector<SearchHit>& found) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + budget;
+    // Every folder is listed first, so the count of files to read is known early for the progress.
+    do {
+        if (!Listed())
+            ListNextFolder();
+        else if (!Done())
+            ReadNextFile(found);
+    } while (!Done() && Clock::now() < end);
+    return !Done();
+}
+
+void clsMemoSearch::ListNextFolder() {
+    const size_t folder = mlNextFolder++;
+    clsData listing;
+    // An own folder renamed or removed by another copy of the program meanwhile lists nothing.
+    for (QString name = listing.GetFirstMemo(mFolders[folder].Name, mFolders[folder].OrderNo); !name.isEmpty();
+         name = listing.GetNextMemo())
+        mFiles.push_back({folder, std::move(name)});
+}
+
+void clsMemoSearch::ReadNextFile(std::vector<SearchHit>& found) {
+    ListedFile& file = mFiles[mlNextFile++];
+    const SearchFolder& folder = mFolders[file.Folder];
+    bool decode = true;
+    qint32 noDeferral = -1;
+    // A file moved away by another copy of the program, or still being written, is passed over.
+    if (!mReader->LoadDataFromFile(file.Name, gsUserID, folder.Name, folder.OrderNo, decode, true, noDeferral))
+        return;
+    // The text is compared as the file holds it, without being decoded.
+    const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(*mReader, gsUserID, false);
+    if (!record)
+        return;
+    const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
+    static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
+    const QByteArrayView* content = mReader->FindParameters(kContent)[0];
+    const modSearchRules::SearchedMemo memo{record->Subject, content ? *content : QByteArrayView(), record->From,
+                                            &record->Recipients};
+    if (!mMatcher.Matches(memo, !newMemo))
+        return;
+    SearchHit hit;
+    hit.FolderName = folder.Name;
+    hit.OrderNo = folder.OrderNo;
+    hit.FileName = std::move(file.Name);
+    hit.MemoDate = mReader->GetFileDate();
+    hit.Subject = record->Subject;
+    hit.From = record->From;
+    hit.ToUsers = record->ToUsers;
+    hit.Draft = record->Draft;
+    hit.Critical = record->Critical;
+    hit.NewMemo = newMemo;
+    found.push_back(std::move(hit));
+}
+
+std::vector<modSearchRules::SearchAccount> clsMemoSearch::Accounts(const clsUsers& users) {
+    std::vector<modSearchRules::SearchAccount> accounts;
+    for (int i = 1; i <= users.Count(); ++i)
+        accounts.push_back({users.Item(i)->UserID(), users.Item(i)->FullName()});
+    return accounts;
+}
+
+std::vector<SearchFolder> clsMemoSearch::Folders(const clsFolders& folders, const QString& sOnly) {
+    std::vector<SearchFolder> list;
+    for (int i = 1; i <= folders.Count(); ++i) {
+        const clsFolder* folder = folders.Item(i);
+        if (sOnly.isEmpty() || folder->Name() == sOnly)
+            list.push_back({folder->Name(), folder->OrderNo()});
+    }
+    return list;
+}

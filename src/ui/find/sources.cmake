@@ -1,0 +1,3 @@
+target_sources(kvgui PRIVATE
+    ui/find/frmFind.cpp
+)
