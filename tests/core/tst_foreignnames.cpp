@@ -2,6 +2,7 @@
 // with another name encoding): the program and the store audit stop at them alike, naming them, and
 // never pass over them in silence.
 #include "cli/StoreAudit.h"
+#include "common/TextRules.h"
 #include "store/clsData.h"
 #include "support/TestSupport.h"
 
@@ -60,7 +61,8 @@ private slots:
         };
         const FatalError stop = CatchFatal(lists[listing]);
         QCOMPARE(stop.Number, long(number));
-        QVERIFY2(stop.Message.contains(store.Root() + shown), qPrintable(stop.Message));
+        // Messages show a backslash doubled, so the name's "\xe9" reads "\\xe9" there.
+        QVERIFY2(stop.Message.contains(modText::ForTerminal(store.Root() + shown)), qPrintable(stop.Message));
 
         const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(store.Root(), nullptr);
         // (The fixture's user directory has no account file, which the audit reports as well.)

@@ -9,8 +9,6 @@
 #include "support/ModelFixture.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <stdexcept>
@@ -133,41 +131,34 @@ private slots:
     }
 
     // Two copies moving the same memos and renaming the same folder at once: exactly one of two moves
-    // of a memo wins, so every memo is there exactly once at the end, and neither copy stops.
-    // KV_SHARE_MOUNTS="A:B" runs the copies on two mounts of one share, one each.
+    // of a memo wins, so every memo is there exactly once at the end, and neither copy stops. On a
+    // share mounted twice (KV_STORE_DIRS) the copies sit on the two mounts.
     void twoCopiesMovingTheSameMemos() {
         const int rounds = StressSize("KV_ROUNDS", 1500);
         const int memos = 20;
         ModelFixture model(kUser);
         model.Store.PinClock(QDateTime::currentDateTime());
-        const QStringList mounts = qEnvironmentVariable("KV_SHARE_MOUNTS").split(':', Qt::SkipEmptyParts);
-        QString first = model.Store.Root();
-        QString second = first;
-        QTemporaryDir shared(mounts.isEmpty() ? QString() : mounts[0] + QStringLiteral("/kv-sameuser-XXXXXX"));
-        if (mounts.size() == 2) {
-            first = shared.path() + '/';
-            second = mounts[1] + '/' + QFileInfo(shared.path()).fileName() + '/';
-            modStoreContext::SetMemoStorageDirectory(first);
-        }
         clsFolders& folders = model.SetUpCurrentUser();
         folders.Add(kBoxNames[0], 1, 1)->Create(kUser);
         for (int i = 0; i < memos; ++i)
             model.Store.WriteMemo(kUser, kNewMemosFolder, QStringLiteral("memo %1").arg(i), kUser,
                                   QStringLiteral("6,clerk1,"));
 
+        const QString first = model.Store.RootOnMachine(0);
+        const QString second = model.Store.RootOnMachine(1);
         const pid_t a = StartChild([=] { RunRacingMover(rounds, first); });
         const pid_t b = StartChild([=] { RunRacingMover(rounds, second); });
         const int aStatus = WaitForChild(a);
         const int bStatus = WaitForChild(b);
         const int stops = (aStatus != kChildOk ? 1 : 0) + (bStatus != kChildOk ? 1 : 0);
         QStringList held;
-        QDir user(first + QStringLiteral("KvNtO-") + kUser);
         // Every file of every folder, hidden ones too: nothing may be left in two places or half made.
+        QDir user(model.Store.CheckRoot() + QStringLiteral("KvNtO-") + kUser);
         for (const QString& folder : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
             held += QDir(user.filePath(folder)).entryList(QDir::Files | QDir::Hidden);
         Figure("same user twice, racing: %d rounds each of two copies%s moving the same %d memos and renaming one "
                "folder; %d stops; %lld files held afterwards",
-               rounds, mounts.size() == 2 ? " on two mounts" : "", memos, stops, static_cast<long long>(held.size()));
+               rounds, first != second ? " on two mounts" : "", memos, stops, static_cast<long long>(held.size()));
         QCOMPARE(aStatus, int(kChildOk));
         QCOMPARE(bStatus, int(kChildOk));
         QCOMPARE(held.size(), memos);

@@ -81,7 +81,7 @@ void frmFind::CreateControls() {
     modCommon::AddColumn(lvResults, QStringLiteral("Date"), 0, left);
     // The subject takes what the window's width leaves.
     lvResults->header()->setSectionResizeMode(kSubjectColumn, QHeaderView::Stretch);
-    lvResults->header()->setSortIndicator(kSortDateColumn, Qt::DescendingOrder);
+    modCommon::SetSortOrder(lvResults, kSortDateColumn, Qt::DescendingOrder);
 
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -324,7 +324,7 @@ void frmFind::SortResults(int iColumn) {
     else
         mSortOrder = Qt::AscendingOrder;
     miSortColumn = column;
-    lvResults->sortItems(miSortColumn, mSortOrder);
+    modCommon::SortRows(lvResults, miSortColumn, mSortOrder);
 }
 
 void frmFind::ShowCount() {
