@@ -1,6 +1,7 @@
 // The main window's rows, apart from kvbench so the widgets never weigh on its memory rows:
-//   kvbench-window DIR [--quick] [--only fill|program]
+//   kvbench-window DIR [--quick] [--only fill|program|announce]
 // DIR is the scratch directory that "kvbench generate" filled. Prints table rows.
+#include "AnnounceBench.h"
 #include "BenchTools.h"
 #include "MemoListBench.h"
 #include "StoreGenerator.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
         args.append(QString::fromLocal8Bit(argv[i]));
     QString dir = args.value(0);
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
-        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program]\n");
+        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program|announce]\n");
         return 2;
     }
     if (!dir.endsWith('/'))
@@ -83,5 +84,9 @@ int main(int argc, char** argv) {
         MeasureFillMemoList(dir, iRuns);
     if (only.isEmpty() || only == QLatin1String("program"))
         MeasureProgramStart(dir, iRuns);
+    if (only.isEmpty() || only == QLatin1String("announce")) {
+        const Medians m = modAnnounceBench::DeliveryToAnnouncement(dir, iRuns);
+        PrintRow("delivery to announcement, local store", FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+    }
     return 0;
 }

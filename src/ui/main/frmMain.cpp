@@ -232,6 +232,7 @@ void frmMain::SetUpForm() {
     ConnectMemoCommands();
     EmptyTrash();
     KelvanoteTimer->start();
+    SetUpDesktop();
 }
 
 void frmMain::EnableRefreshUsersTimer() {

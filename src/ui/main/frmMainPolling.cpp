@@ -168,10 +168,20 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
     if (found <= 0)
         return;
     if (bAlwaysNotifyUsers || gbMailNotification)
-        AnnounceNewMemos(modMainRules::NewMemosMessage(found));
+        AnnounceNewMemos(found, memos.Item(before + 1));
 }
 
-void frmMain::AnnounceNewMemos(const QString& sMessage) {
+bool frmMain::CheckForNewMemosNow(bool bAlwaysNotifyUsers) {
+    if (gbBusy)
+        return false;
+    gbBusy = true;
+    if (!gbReportingError)
+        DoCheckForNewMemos(bAlwaysNotifyUsers);
+    gbBusy = false;
+    return true;
+}
+
+void frmMain::ShowNewMemosBox(const QString& sMessage) {
     // Above every window, also above a dialog open in this program, until it is closed.
     QMessageBox box(QMessageBox::Information, modWindows::Caption(QStringLiteral("New Memos")), sMessage,
                     QMessageBox::Ok, modWindows::ModalParent());
