@@ -165,6 +165,7 @@ private slots:
     void cleanup();
     void notification_oneMemoAndThree();
     void notificationAndBox_both();
+    void notification_afterAWholeReread();
     void openAction_raisesWindowOnNewMemos();
     void noService_fallsBackToTheBox();
     void localStore_announcedWithoutTick();
@@ -223,6 +224,23 @@ void tst_desktop::notificationAndBox_both() {
     QCOMPARE(script.Done(), 1);
     QCOMPARE(text, QStringLiteral("You have received 1 new memo"));
     QCOMPARE(service.Calls().size(), 1);
+}
+
+void tst_desktop::notification_afterAWholeReread() {
+    FakeService service;
+    MainWindowFixture f;
+    geAnnounceNewMemos = modCommon::AnnounceWith::DesktopNotification;
+    const QString opened = Deliver(f, QStringLiteral("N1"));
+    Deliver(f, QStringLiteral("N2"), 2);
+    frmMain& window = f.SetUp();
+    // Another copy of the program has opened N1: its file has left, and this copy, having noticed
+    // a move by the other, reads "[New Memos]" whole at its next check.
+    QVERIFY(QFile::remove(clsData::MemoFilePath(gsUserID, kNewMemosFolder, 0, opened)));
+    gobjFolders->Item(kNewMemosFolder)->SetNeedRefresh(true);
+    Deliver(f, QStringLiteral("N3"), 3);
+    Ticks(window, 10);
+    QCOMPARE(service.Calls().size(), 1);
+    QCOMPARE(service.Calls().constFirst().section('|', 2, 3), QStringLiteral("New memo from Bob Two|N3"));
 }
 
 void tst_desktop::openAction_raisesWindowOnNewMemos() {

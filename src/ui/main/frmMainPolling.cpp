@@ -146,6 +146,7 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
     qint32 found = 0;
+    clsMemo* firstFound = nullptr;
     if (newMemos->NeedRefresh() && before > 0) {
         // Another copy of the program has opened or moved memos held here: the folder is read whole
         // again, and what it did not hold before is new.
@@ -153,8 +154,12 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
         for (int i = 1; i <= before; ++i)
             held.insert(modText::CaseFolded(memos.Item(i)->FileName()));
         newMemos->RefreshMemos();
-        for (int i = 1; i <= memos.Count(); ++i)
-            found += held.contains(modText::CaseFolded(memos.Item(i)->FileName())) ? 0 : 1;
+        for (int i = 1; i <= memos.Count(); ++i) {
+            if (held.contains(modText::CaseFolded(memos.Item(i)->FileName())))
+                continue;
+            if (++found == 1)
+                firstFound = memos.Item(i);
+        }
         if (gobjFolder == newMemos)
             RefreshMemoList();
         RefreshControls();
@@ -164,11 +169,13 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
         newMemos->SetNeedRefresh(false);
         for (int i = before + 1; i <= before + found; ++i)
             pobjRaiseMemoEvents->RaiseMemoAddedEvent(memos.Item(i), kNewMemosFolder, true);
+        firstFound = memos.Item(before + 1);
     }
+    UpdateTrayCount();
     if (found <= 0)
         return;
     if (bAlwaysNotifyUsers || gbMailNotification)
-        AnnounceNewMemos(found, memos.Item(before + 1));
+        AnnounceNewMemos(found, firstFound);
 }
 
 bool frmMain::CheckForNewMemosNow(bool bAlwaysNotifyUsers) {
