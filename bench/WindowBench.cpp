@@ -1,6 +1,7 @@
 // The main window's rows, apart from kvbench so the widgets never weigh on its memory rows:
-//   kvbench-window DIR [--quick] [--only fill|program|search]
+//   kvbench-window DIR [--quick] [--only fill|program|search|announce]
 // DIR is the scratch directory that "kvbench generate" filled. Prints table rows.
+#include "AnnounceBench.h"
 #include "BenchTools.h"
 #include "MemoListBench.h"
 #include "SearchBench.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         args.append(QString::fromLocal8Bit(argv[i]));
     QString dir = args.value(0);
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
-        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program|search]\n");
+        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program|search|announce]\n");
         return 2;
     }
     if (!dir.endsWith('/'))
@@ -94,5 +95,9 @@ int main(int argc, char** argv) {
         MeasureProgramStart(dir, iRuns);
     if (only.isEmpty() || only == QLatin1String("search"))
         MeasureFirstResult(dir, iRuns);
+    if (only.isEmpty() || only == QLatin1String("announce")) {
+        const Medians m = modAnnounceBench::DeliveryToAnnouncement(dir, iRuns);
+        PrintRow("delivery to announcement, local store", FormatMs(m.Ours), FormatMs(m.Floor), m.Ours / m.Floor);
+    }
     return 0;
 }

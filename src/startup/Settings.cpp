@@ -24,6 +24,7 @@ bool gbRefreshUsers = true;
 qint32 glNewMemoInterval = 10;
 qint32 glTrashInterval = 7;
 qint32 glRefreshUsersInterval = 60;
+modCommon::AnnounceWith geAnnounceNewMemos = modCommon::AnnounceWith::MessageBox;
 
 namespace {
 
@@ -89,6 +90,7 @@ void GetOptionSettings() {
     glTrashInterval = ValidateInterval(GetRegistryEntry(QStringLiteral("Trash Interval")), gvntTrashIntervals, 7);
     glRefreshUsersInterval =
         ValidateInterval(GetRegistryEntry(QStringLiteral("Refresh Users Interval")), gvntRefreshUsersIntervals, 60);
+    geAnnounceNewMemos = ValidateAnnounceWith(GetRegistryEntry(QStringLiteral("Announce New Memos")));
 }
 
 qint16 ValidateFont(const QString& sValue, qint16 iMin, qint16 iMax, qint16 iStep, qint16 iDefault) {
@@ -115,6 +117,24 @@ bool ValidateOnOff(const QString& sValue, bool bDefault) {
     if (upper == QLatin1String("NO"))
         return false;
     return bDefault;
+}
+
+namespace {
+// The stored forms, by choice.
+const QLatin1String kAnnounceTexts[] = {QLatin1String("MESSAGE BOX"), QLatin1String("NOTIFICATION"),
+                                        QLatin1String("BOTH")};
+} // namespace
+
+AnnounceWith ValidateAnnounceWith(const QString& sValue) {
+    const QString upper = sValue.trimmed().toUpper();
+    for (AnnounceWith value : {AnnounceWith::DesktopNotification, AnnounceWith::Both})
+        if (upper == kAnnounceTexts[static_cast<int>(value)])
+            return value;
+    return AnnounceWith::MessageBox;
+}
+
+QString AnnounceWithText(AnnounceWith eValue) {
+    return kAnnounceTexts[static_cast<int>(eValue)];
 }
 
 } // namespace modCommon

@@ -15,6 +15,12 @@ qint16 ValidateFont(const QString& sValue, qint16 iMin, qint16 iMax, qint16 iSte
 qint32 ValidateInterval(const QString& sValue, const std::vector<qint32>& vntList, qint32 lDefault);
 bool ValidateOnOff(const QString& sValue, bool bDefault);
 
+// How new memos are announced; an unknown or empty text means the message box.
+enum class AnnounceWith { MessageBox, DesktopNotification, Both };
+AnnounceWith ValidateAnnounceWith(const QString& sValue);
+// The stored form of a choice.
+QString AnnounceWithText(AnnounceWith eValue);
+
 } // namespace modCommon
 
 namespace modStartUp {
@@ -37,3 +43,4 @@ extern bool gbRefreshUsers;
 extern qint32 glNewMemoInterval;
 extern qint32 glTrashInterval;
 extern qint32 glRefreshUsersInterval;
+extern modCommon::AnnounceWith geAnnounceNewMemos;

@@ -20,6 +20,7 @@ private slots:
         giFolderFont = giMemoListFont = giMainMemoFont = giUserFont = giSubjectFont = giMessageMemoFont = 0;
         gbMailNotification = gbRefreshUsers = false;
         glNewMemoInterval = glTrashInterval = glRefreshUsersInterval = 0;
+        geAnnounceNewMemos = modCommon::AnnounceWith::Both;
         modCommon::GetOptionSettings();
         QCOMPARE(
             (QList<int>{giFolderFont, giMemoListFont, giMainMemoFont, giUserFont, giSubjectFont, giMessageMemoFont}),
@@ -28,6 +29,7 @@ private slots:
         QCOMPARE(glNewMemoInterval, 10);
         QCOMPARE(glTrashInterval, 7);
         QCOMPARE(glRefreshUsersInterval, 60);
+        QCOMPARE(geAnnounceNewMemos, modCommon::AnnounceWith::MessageBox);
     }
 
     void storedValuesAreValidated_data() {
@@ -76,6 +78,15 @@ private slots:
                                     << "NO" << 0;
         QTest::newRow("refresh Yes") << "Refresh Users"
                                      << "Yes" << 1;
+        // Announcing: 0 message box, 1 desktop notification, 2 both.
+        QTest::newRow("announce notification") << "Announce New Memos"
+                                               << "NOTIFICATION" << 1;
+        QTest::newRow("announce both, any case") << "Announce New Memos"
+                                                 << " both" << 2;
+        QTest::newRow("announce message box") << "Announce New Memos"
+                                              << "MESSAGE BOX" << 0;
+        QTest::newRow("announce unknown") << "Announce New Memos"
+                                          << "balloon" << 0;
     }
     void storedValuesAreValidated() {
         QFETCH(QString, key);
@@ -92,6 +103,7 @@ private slots:
             {"Refresh Users Interval", glRefreshUsersInterval},
             {"Mail Notification", gbMailNotification ? 1 : 0},
             {"Refresh Users", gbRefreshUsers ? 1 : 0},
+            {"Announce New Memos", static_cast<int>(geAnnounceNewMemos)},
         };
         QCOMPARE(values.value(key), expected);
     }

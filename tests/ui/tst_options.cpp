@@ -250,6 +250,33 @@ private slots:
         QVERIFY(gbRefreshUsers);
     }
 
+    void announceWith_presetPickedAndStored() {
+        OptionsFixture fixture;
+        geAnnounceNewMemos = modCommon::AnnounceWith::Both;
+        frmOptions* w = fixture.Open();
+        QComboBox* box = Box(w, "cmbAnnounceWith");
+        QCOMPARE(Choices(box), (QStringList{"Message box", "Desktop notification", "Both"}));
+        QCOMPARE(box->currentText(), QStringLiteral("Both"));
+        // Cancel keeps the choice.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        Click(w, "cmdCancel");
+        QCOMPARE(geAnnounceNewMemos, modCommon::AnnounceWith::Both);
+        QVERIFY(Settings()->childKeys().isEmpty());
+
+        w = fixture.Open();
+        QCOMPARE(box->currentText(), QStringLiteral("Both"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        Click(w, "cmdOK");
+        QCOMPARE(Settings()->value(QStringLiteral("Announce New Memos")).toString(), QStringLiteral("NOTIFICATION"));
+        QCOMPARE(geAnnounceNewMemos, modCommon::AnnounceWith::DesktopNotification);
+        // Read back at the next start.
+        geAnnounceNewMemos = modCommon::AnnounceWith::MessageBox;
+        modCommon::GetOptionSettings();
+        QCOMPARE(geAnnounceNewMemos, modCommon::AnnounceWith::DesktopNotification);
+    }
+
     void cancelWritesNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Cancel button") << "cmdCancel";

@@ -120,6 +120,7 @@ frmOptions::frmOptions(QWidget* parent)
       frmOnOff(SwitchFrame(frmNewMemos, QStringLiteral("frmOnOff"), optMailNotificationON, optMailNotificationOFF,
                            QStringLiteral("optMailNotificationON"), QStringLiteral("optMailNotificationOFF"))),
       cmbNewMemosInterval(NumberBox(frmNewMemos, QStringLiteral("cmbNewMemosInterval"))),
+      cmbAnnounceWith(new QComboBox(frmNewMemos)),
       cmdCheckForNewMemos(Button(frmNewMemos, QStringLiteral("cmdCheckForNewMemos"), tr("Check for &New Memos"))),
       frmTrash(Frame(this, QStringLiteral("frmTrash"), tr("Trash Folder "))),
       cmbTrashDays(NumberBox(frmTrash, QStringLiteral("cmbTrashDays"))),
@@ -162,6 +163,14 @@ frmOptions::frmOptions(QWidget* parent)
     auto* newMemos = new QVBoxLayout(frmNewMemos);
     newMemos->addWidget(Label(frmNewMemos, QStringLiteral("lblNotify"), tr("Notify user if new memos arrive")));
     newMemos->addWidget(frmOnOff);
+    cmbAnnounceWith->setObjectName(QStringLiteral("cmbAnnounceWith"));
+    // In the order of the choices' values.
+    cmbAnnounceWith->addItems({tr("Message box"), tr("Desktop notification"), tr("Both")});
+    auto* announce = new QHBoxLayout;
+    announce->addWidget(Label(frmNewMemos, QStringLiteral("lblAnnounceWith"), tr("Announce new memos with")));
+    announce->addWidget(cmbAnnounceWith);
+    announce->addStretch();
+    newMemos->addLayout(announce);
     newMemos->addWidget(Label(frmNewMemos, QStringLiteral("lblCheck"), tr("Check for new memos")));
     newMemos->addLayout(BoxRow(Label(frmNewMemos, QStringLiteral("lblEvery"), tr("every")), cmbNewMemosInterval,
                                Label(frmNewMemos, QStringLiteral("lblMinutes"), tr("minutes"))));
@@ -242,6 +251,7 @@ void frmOptions::SetUpForm() {
     Fill(cmbTrashDays, gvntTrashIntervals, glTrashInterval);
     Fill(cmbRefreshMinutes, gvntRefreshUsersIntervals, glRefreshUsersInterval);
     (gbMailNotification ? optMailNotificationON : optMailNotificationOFF)->setChecked(true);
+    cmbAnnounceWith->setCurrentIndex(static_cast<int>(geAnnounceNewMemos));
     (gbRefreshUsers ? optRefreshUsersON : optRefreshUsersOFF)->setChecked(true);
     EnableRefreshMinutes(gbRefreshUsers);
     ReadyToShow();
@@ -264,6 +274,8 @@ void frmOptions::cmdOK_Click() {
     glTrashInterval = SaveNumber("Trash Interval", cmbTrashDays, glTrashInterval);
     gbRefreshUsers = SaveSwitch("Refresh Users", optRefreshUsersON);
     glRefreshUsersInterval = SaveNumber("Refresh Users Interval", cmbRefreshMinutes, glRefreshUsersInterval);
+    geAnnounceNewMemos = static_cast<modCommon::AnnounceWith>(cmbAnnounceWith->currentIndex());
+    modCommon::SetRegistryEntry(QStringLiteral("Announce New Memos"), modCommon::AnnounceWithText(geAnnounceNewMemos));
     Confirm();
 }
 

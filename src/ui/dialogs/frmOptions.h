@@ -47,6 +47,7 @@ private:
     QRadioButton* optMailNotificationON;
     QRadioButton* optMailNotificationOFF;
     QComboBox* cmbNewMemosInterval;
+    QComboBox* cmbAnnounceWith;
     QPushButton* cmdCheckForNewMemos;
     QGroupBox* frmTrash;
     QComboBox* cmbTrashDays;

@@ -262,6 +262,7 @@ void frmMain::SetUpForm() {
     ConnectMemoCommands();
     EmptyTrash();
     KelvanoteTimer->start();
+    SetUpDesktop();
 }
 
 void frmMain::EnableRefreshUsersTimer() {

@@ -16,10 +16,13 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class clsDesktopNotifier;
 class clsMemo;
+class clsNewMemoWatcher;
 class clsRaiseMemoEvents;
 class clsFindHost;
 class frmFind;
+class clsTrayIcon;
 
 // The program's one non-modal window: the folder pane, the memo list with its preview, the command
 // buttons and the two timers that look for new memos and reload the accounts.
@@ -81,6 +84,16 @@ public:
     void RefreshUsersTimer_Timer();
     void DoCheckForNewMemos(bool bAlwaysNotifyUsers);
     void RefreshMemosWithNewNames();
+    // The timer's check, asked for between ticks (by the directory watcher, the tray's menu): it
+    // keeps the timers' busy rule and answers false when it could not run now.
+    bool CheckForNewMemosNow(bool bAlwaysNotifyUsers);
+
+    // The desktop's side (frmMainDesktop.cpp): raises the window and, unless a modal window is
+    // open over it, shows "[New Memos]".
+    void ShowNewMemos();
+    clsNewMemoWatcher* NewMemoWatcher() const { return mobjWatcher; }
+    // Nothing where the desktop has no tray.
+    clsTrayIcon* TrayIcon() const { return mobjTray; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -166,7 +179,11 @@ private:
     // False (and said once) while the memo storage directory cannot be reached.
     bool StoreReachable();
     void EmptyTrash();
-    void AnnounceNewMemos(const QString& sMessage);
+    // By the user's choice: the message box, a desktop notification, or both.
+    void AnnounceNewMemos(qint32 lCount, clsMemo* objFirst);
+    void ShowNewMemosBox(const QString& sMessage);
+    void SetUpDesktop();
+    void UpdateTrayCount();
     void pobjRaiseMemoEvents_CheckForNewMail();
     void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName, bool bIgnoreRefreshingFolder);
     void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
@@ -222,4 +239,7 @@ private:
     QTextEdit* txtSelectedMemoContent;
     QTimer* KelvanoteTimer;
     QTimer* RefreshUsersTimer;
+    clsDesktopNotifier* mobjNotifier = nullptr;
+    clsNewMemoWatcher* mobjWatcher = nullptr;
+    clsTrayIcon* mobjTray = nullptr;
 };

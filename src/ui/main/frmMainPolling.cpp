@@ -164,6 +164,7 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
     qint32 found = 0;
+    clsMemo* firstFound = nullptr;
     if (newMemos->NeedRefresh() && before > 0) {
         // Another copy of the program has opened or moved memos held here: the folder is read whole
         // again, and what it did not hold before is new.
@@ -171,8 +172,12 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
         for (int i = 1; i <= before; ++i)
             held.insert(modText::CaseFolded(memos.Item(i)->FileName()));
         newMemos->RefreshMemos();
-        for (int i = 1; i <= memos.Count(); ++i)
-            found += held.contains(modText::CaseFolded(memos.Item(i)->FileName())) ? 0 : 1;
+        for (int i = 1; i <= memos.Count(); ++i) {
+            if (held.contains(modText::CaseFolded(memos.Item(i)->FileName())))
+                continue;
+            if (++found == 1)
+                firstFound = memos.Item(i);
+        }
         if (gobjFolder == newMemos)
             RefreshMemoList();
         RefreshControls();
@@ -182,14 +187,26 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
         newMemos->SetNeedRefresh(false);
         for (int i = before + 1; i <= before + found; ++i)
             pobjRaiseMemoEvents->RaiseMemoAddedEvent(memos.Item(i), kNewMemosFolder, true);
+        firstFound = memos.Item(before + 1);
     }
+    UpdateTrayCount();
     if (found <= 0)
         return;
     if (bAlwaysNotifyUsers || gbMailNotification)
-        AnnounceNewMemos(modMainRules::NewMemosMessage(found));
+        AnnounceNewMemos(found, firstFound);
 }
 
-void frmMain::AnnounceNewMemos(const QString& sMessage) {
+bool frmMain::CheckForNewMemosNow(bool bAlwaysNotifyUsers) {
+    if (gbBusy)
+        return false;
+    gbBusy = true;
+    if (!gbReportingError)
+        DoCheckForNewMemos(bAlwaysNotifyUsers);
+    gbBusy = false;
+    return true;
+}
+
+void frmMain::ShowNewMemosBox(const QString& sMessage) {
     // Above every window, also above a dialog open in this program, until it is closed.
     QMessageBox box(QMessageBox::Information, modWindows::Caption(QStringLiteral("New Memos")), sMessage,
                     QMessageBox::Ok, modWindows::ModalParent());

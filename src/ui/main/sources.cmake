@@ -4,6 +4,7 @@ target_sources(kvgui PRIVATE
     ui/main/MainWindowRules.cpp
     ui/main/frmMain.cpp
     ui/main/frmMainFind.cpp
+    ui/main/frmMainDesktop.cpp
     ui/main/frmMainFolders.cpp
     ui/main/frmMainMemoCommands.cpp
     ui/main/frmMainMemoList.cpp
