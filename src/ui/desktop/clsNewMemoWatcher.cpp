@@ -1,11 +1,10 @@
 #include "ui/desktop/clsNewMemoWatcher.h"
 
+#include "store/FileSystemKind.h"
+
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QTimer>
-#include <algorithm>
-#include <cstdint>
-#include <sys/vfs.h>
 
 namespace {
 // A burst of deliveries ends when the directory has been quiet this long, or this long after its
@@ -17,25 +16,6 @@ constexpr int kRetryMsecs = 250;
 
 std::function<bool(const QString&)> gfnRemoteForTests;
 
-// File systems whose changes made elsewhere the kernel here does not see (statfs f_type).
-constexpr std::uint32_t kRemoteTypes[] = {
-    0x00006969, // NFS
-    0x0000517B, // SMB
-    0xFF534D42, // CIFS
-    0xFE534D42, // SMB2
-    0x65735546, // FUSE (sshfs, rclone, gvfs, glusterfs, virtiofs)
-    0x73757245, // Coda
-    0x5346414F, // AFS
-    0x6B414653, // kAFS
-    0x00C36400, // Ceph
-    0x01021997, // 9P
-    0x0000564C, // NCP
-    0x7461636F, // OCFS2
-    0x01161970, // GFS2
-    0x0BD00BD0, // Lustre
-    0x47504653, // GPFS
-    0x20030528, // OrangeFS
-};
 } // namespace
 
 clsNewMemoWatcher::clsNewMemoWatcher(std::function<bool(bool)> fnCheck, QObject* parent)
@@ -55,12 +35,8 @@ clsNewMemoWatcher::~clsNewMemoWatcher() = default;
 bool clsNewMemoWatcher::IsRemoteFileSystem(const QString& sPath) {
     if (gfnRemoteForTests)
         return gfnRemoteForTests(sPath);
-    struct statfs st {};
-    // What cannot be told is left to the timer.
-    if (::statfs(QFile::encodeName(sPath).constData(), &st) != 0)
-        return true;
-    const auto type = static_cast<std::uint32_t>(st.f_type);
-    return std::find(std::begin(kRemoteTypes), std::end(kRemoteTypes), type) != std::end(kRemoteTypes);
+    // Changes made on other machines are not signalled there; what cannot be told is left to the timer.
+    return !modFileSystemKind::Classify(sPath).IsLocal();
 }
 
 void clsNewMemoWatcher::SetRemoteCheckForTests(std::function<bool(const QString&)> fnRemote) {
