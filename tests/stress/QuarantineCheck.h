@@ -207,7 +207,11 @@ inline QString RoundTrip(const QString& sRoot) {
         return QStringLiteral("the program stopped: ") + DescriptionOf(stop);
     // The program has made again any default folder that was moved aside; kelvanote-cli makes none.
     for (const QString& user : {QStringLiteral("clerk1"), QStringLiteral("bob")}) {
-        if (!Exists(sRoot + QStringLiteral("KvNtO-") + user + QStringLiteral("/UserInfo.KVN")))
+        // Only a real directory is an account: a link named like one is passed over by every listing.
+        struct stat userDirectory {};
+        const QString userPath = sRoot + QStringLiteral("KvNtO-") + user;
+        if (::lstat(QFile::encodeName(userPath).constData(), &userDirectory) != 0 || !S_ISDIR(userDirectory.st_mode) ||
+            !Exists(userPath + QStringLiteral("/UserInfo.KVN")))
             continue;
         QByteArray said;
         const int status = RunCli({"list", sRoot, "--user", user}, "secret\n", said);

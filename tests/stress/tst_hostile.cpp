@@ -142,8 +142,11 @@ QList<HostileCase> Cases() {
         // Directories reached through links.
         {"default folder links outside the store",
          [](Setting& s) { return Link(s, s.Outside, Folder(kNewMemosFolder).chopped(1)); }, Action::LoadFolders, 1000},
-        {"delivering into a default folder that links outside",
-         [](Setting& s) { return Link(s, s.Outside, Folder(kNewMemosFolder).chopped(1)); }, Action::Deliver, 1000},
+        // A recipient whose "[New Memos]" is no real directory misses the memo; the others get it.
+        {"delivering into a default folder that links outside: not delivered, nothing written outside, named by "
+         "the audit",
+         [](Setting& s) { return Link(s, s.Outside, Folder(kNewMemosFolder).chopped(1)); }, Action::Deliver, -1,
+         kNewMemosFolder, false, 1000},
         {"own folder links outside the store: passed over",
          [](Setting& s) {
              Link(s, s.Outside, kClerk + "KvNtO-4-Elsewhere");
