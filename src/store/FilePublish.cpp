@@ -96,18 +96,21 @@ struct Attempt {
     int Error = 0;
 };
 
+// What a failed rename or link means. Some shares say "exists" in other words (sshfs answers a link
+// onto a taken name with EPERM): a name that is there is taken, whatever the error.
+Attempt Refusal(int iErr, int iToFd, const char* target, bool bMove) {
+    if (iErr == EEXIST || gCalls.Exists(iToFd, target) == 0)
+        return {Outcome::Taken};
+    if (iErr == ENOENT && bMove)
+        return {Outcome::Vanished};
+    if (RefusedByFileSystem(iErr))
+        return {Outcome::Refused};
+    return {Outcome::Failed, iErr};
+}
+
 Attempt ByRenameNoReplace(int iFromFd, const char* from, int iToFd, const char* target, bool bMove) {
     const int err = Retried([&] { return gCalls.RenameNoReplace(iFromFd, from, iToFd, target); });
-    if (err == 0)
-        return {Outcome::Published};
-    // Some shares say "exists" in other words: a name that is there is taken, whatever the error.
-    if (err == EEXIST || gCalls.Exists(iToFd, target) == 0)
-        return {Outcome::Taken};
-    if (err == ENOENT && bMove)
-        return {Outcome::Vanished};
-    if (RefusedByFileSystem(err))
-        return {Outcome::Refused};
-    return {Outcome::Failed, err};
+    return err == 0 ? Attempt{Outcome::Published} : Refusal(err, iToFd, target, bMove);
 }
 
 Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, bool bMove) {
@@ -123,14 +126,7 @@ Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, boo
             TakeBack(iToFd, target, made);
         return unlinked == ENOENT ? Attempt{Outcome::Vanished} : Attempt{Outcome::Failed, unlinked};
     }
-    // Over sshfs, "exists" from link comes back as EPERM.
-    if (err == EEXIST || gCalls.Exists(iToFd, target) == 0)
-        return {Outcome::Taken};
-    if (err == ENOENT && bMove)
-        return {Outcome::Vanished};
-    if (RefusedByFileSystem(err))
-        return {Outcome::Refused};
-    return {Outcome::Failed, err};
+    return Refusal(err, iToFd, target, bMove);
 }
 
 Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* target, bool bMove, long iNameMax) {
