@@ -6,12 +6,16 @@
 #include "model/clsFolder.h"
 #include "model/clsMemo.h"
 #include "model/clsMemos.h"
+#include "store/FilePublish.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -156,9 +160,13 @@ private slots:
         QDir user(model.Store.CheckRoot() + QStringLiteral("KvNtO-") + kUser);
         for (const QString& folder : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
             held += QDir(user.filePath(folder)).entryList(QDir::Files | QDir::Hidden);
+        // The way memo files got their names on this file system, as the set-up's writes learned it.
+        const int rootFd = ::open(QFile::encodeName(first).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const char* way = modPublish::WayName(modPublish::LearnedWay(rootFd));
+        ::close(rootFd);
         Figure("same user twice, racing: %d rounds each of two copies%s moving the same %d memos and renaming one "
-               "folder; %d stops; %lld files held afterwards",
-               rounds, first != second ? " on two mounts" : "", memos, stops, static_cast<long long>(held.size()));
+               "folder; %d stops; %lld files held afterwards; publish path: %s",
+               rounds, first != second ? " on two mounts" : "", memos, stops, static_cast<long long>(held.size()), way);
         QCOMPARE(aStatus, int(kChildOk));
         QCOMPARE(bStatus, int(kChildOk));
         QCOMPARE(held.size(), memos);
