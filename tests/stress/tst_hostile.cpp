@@ -9,20 +9,24 @@
 #include "cli/StoreAudit.h"
 #include "common/TextRules.h"
 #include "model/clsFolder.h"
+#include "model/clsUser.h"
 #include "store/StoreContext.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -320,6 +324,53 @@ QStringList Contents(const QString& sDir) {
 class tst_Hostile : public QObject {
     Q_OBJECT
 private slots:
+    // A member keeps exchanging her own user directory, whose account file she emptied, with a link to
+    // another member's, while a program reads her account again and again: what it removes is only
+    // ever the very file it read, through the directory it read it from, so the other's account file
+    // stays whole; and the audit removes nothing at all.
+    void anExchangedUserDirectoryNeverLeadsARemovalElsewhere() {
+        const int rounds = StressSize("KV_SWAPS", 3000);
+        ModelFixture model;
+        model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
+        model.MakeAccount(QStringLiteral("alice"), QStringLiteral("Alice"));
+        model.MakeAccount(QStringLiteral("mallory"), QStringLiteral("Mallory"));
+        const QByteArray root = QFile::encodeName(model.Store.Root());
+        const QByteArray alice = model.Store.ReadFile(QStringLiteral("KvNtO-alice/UserInfo.KVN"));
+        const int rootFd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int malloryFd = ::openat(rootFd, "KvNtO-mallory", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(rootFd >= 0 && malloryFd >= 0);
+        QCOMPARE(::symlinkat("KvNtO-alice", rootFd, "KvNtX-swap"), 0);
+        const pid_t swapper = StartChild([rootFd] {
+            for (;;)
+                (void)::renameat2(rootFd, "KvNtO-mallory", rootFd, "KvNtX-swap", RENAME_EXCHANGE);
+        });
+        int removedOwn = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // Mallory's account file, emptied again through her own directory wherever it stands now.
+            const int fd = ::openat(malloryFd, "UserInfo.KVN", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
+            const FatalError stop = CatchFatal([round] {
+                clsUser account;
+                account.SetUserID(QStringLiteral("mallory"));
+                if (round % 10 == 0)
+                    modStoreAudit::AuditStore(modStoreContext::MemoStorageDirectory());
+                else
+                    account.LoadUserInfo();
+            });
+            removedOwn += stop.Number == 1035 ? 1 : 0;
+        }
+        ::kill(swapper, SIGKILL);
+        WaitForChild(swapper);
+        ::close(malloryFd);
+        ::close(rootFd);
+        Figure("exchanged user directory: %d reads of an emptied account file while its directory and a link to "
+               "another's were exchanged; %d stopped at the empty file; the other's account file intact: %s",
+               rounds, removedOwn,
+               model.Store.ReadFile(QStringLiteral("KvNtO-alice/UserInfo.KVN")) == alice ? "yes" : "no");
+        QCOMPARE(model.Store.ReadFile(QStringLiteral("KvNtO-alice/UserInfo.KVN")), alice);
+    }
+
     void hostileEntriesStopWithTheirPathAndAreAudited() {
         int stopped = 0;
         int passed = 0;
