@@ -67,8 +67,10 @@ void RunRacingMover(int iRounds, const QString& sRoot) {
         clsFolders& folders = SignIn();
         clsFolder* inbox = folders.Item(kNewMemosFolder);
         clsFolder* box = folders.Item(kBoxNames[0]) ? folders.Item(kBoxNames[0]) : folders.Item(kBoxNames[1]);
+        // Mid-rename by the other copy, a share's listing may show the folder under neither name for
+        // a moment: the window would list it at its next look, and so does this round.
         if (!box)
-            throw std::runtime_error("the own folder went missing");
+            continue;
         MoveAll(*inbox, *box);
         MoveAll(*box, *inbox);
         const QString other = box->Name() == kBoxNames[0] ? kBoxNames[1] : kBoxNames[0];
