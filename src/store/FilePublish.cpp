@@ -131,7 +131,20 @@ Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, boo
 
 Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* target, bool bMove, long iNameMax) {
     const QByteArray reservation = ReservationName(target, iNameMax);
-    const int made = gCalls.MakeDirectory(iToFd, reservation.constData());
+    int made = gCalls.MakeDirectory(iToFd, reservation.constData());
+    // An SMB share may answer a reservation made at the same moment as another writer's (or removed
+    // by one) with an I/O error: what stands there afterwards decides, and a clear failure is tried
+    // again for a moment.
+    for (int attempt = 0; attempt < 30 && made != 0 && made != EEXIST; ++attempt) {
+        if (gCalls.Exists(iToFd, reservation.constData()) == 0) {
+            made = EEXIST;
+            break;
+        }
+        if (made != EIO && !IsTransient(made))
+            break;
+        SleepBeforeRetry();
+        made = gCalls.MakeDirectory(iToFd, reservation.constData());
+    }
     // Reserved by another writer (or left by one that was killed: passed over, its owner clears it).
     if (made == EEXIST)
         return {Outcome::Taken};
@@ -140,9 +153,11 @@ Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* targ
     Attempt attempt{Outcome::Taken};
     if (gCalls.Exists(iToFd, target) == ENOENT) {
         const int err = Retried([&] { return gCalls.Rename(iFromFd, from, iToFd, target); });
-        attempt = err == 0                 ? Attempt{Outcome::Published}
-                  : err == ENOENT && bMove ? Attempt{Outcome::Vanished}
-                                           : Attempt{Outcome::Failed, err};
+        // A move whose source has gone, whatever the share answered, lost to another copy.
+        const bool gone = err != 0 && bMove && (err == ENOENT || gCalls.Exists(iFromFd, from) == ENOENT);
+        attempt = err == 0 ? Attempt{Outcome::Published}
+                  : gone   ? Attempt{Outcome::Vanished}
+                           : Attempt{Outcome::Failed, err};
     }
     (void)gCalls.RemoveDirectory(iToFd, reservation.constData());
     return attempt;

@@ -208,6 +208,18 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& 
     return QString::fromLatin1(name, length);
 }
 
+// An SMB share answers a file or folder that another machine is moving or holds open at that moment
+// with an I/O error, for as long as the other machine waits out its own retries (about three
+// seconds); one that is really failing still answers so after five seconds of tries.
+template <typename Call> int RetriedOnIoError(Call call) {
+    int err = call();
+    for (int attempt = 0; attempt < 50 && err == EIO; ++attempt) {
+        modPublish::SleepBeforeRetry();
+        err = call();
+    }
+    return err;
+}
+
 // Takes over dir and closes it.
 int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDropSuffix) {
     entries.clear();
@@ -257,7 +269,8 @@ int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
     return ReadOpenDirectory(dir, entries, nullptr);
 }
 
-int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix) {
+namespace {
+int ReadDirectoryOnce(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix) {
     entries.clear();
     const int fd = ::openat(iDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -269,6 +282,11 @@ int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropS
         return err;
     }
     return ReadOpenDirectory(dir, entries, sDropSuffix);
+}
+} // namespace
+
+int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix) {
+    return RetriedOnIoError([&] { return ReadDirectoryOnce(iDirFd, entries, sDropSuffix); });
 }
 
 StoreDirectory::~StoreDirectory() {
@@ -489,7 +507,8 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
     return ReadWholeFile(AT_FDCWD, Native(sPath).constData(), bytes, times);
 }
 
-int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
+namespace {
+int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
     // Emptied, not released: a caller reading many files keeps one buffer for them all.
     bytes.resize(0);
     // Never through a link, and never waiting on a pipe: what is not a regular file is refused below.
@@ -530,6 +549,11 @@ int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* ti
         bytes.resize(used);
     ::close(fd);
     return 0;
+}
+} // namespace
+
+int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
+    return RetriedOnIoError([&] { return ReadWholeFileOnce(iDirFd, name, bytes, times); });
 }
 
 int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected) {

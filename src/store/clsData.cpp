@@ -589,13 +589,14 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     modStoreFiles::StoreDirectory directory;
     std::vector<DirEntry> entries;
     int err = OpenDirectory(dir, directory, "GetFirstMemo");
-    // An own folder that is gone was renamed or removed by another copy of the program.
+    if (err == 0)
+        err = modStoreFiles::ReadDirectory(directory.Fd(), entries, ".KVN");
+    // An own folder that is gone was renamed or removed by another copy of the program; a share that
+    // names open directories by their path says so only when the folder is listed.
     if (err == ENOENT && lOrderNo != 0 && modStoreFiles::IsDirectory(UserDirectory(gsUserID))) {
         mbVanished = true;
         return QString();
     }
-    if (err == 0)
-        err = modStoreFiles::ReadDirectory(directory.Fd(), entries, ".KVN");
     if (err != 0)
         HandleSystemError(err, Source("GetFirstMemo"), dir);
     modStoreFiles::RemoveOwnLeftovers(directory.Fd(), entries, ".KVN");

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +175,33 @@ private slots:
             return gCallsLeft-- > 0 ? ENOENT : Answer(::unlinkat(d, n, 0));
         };
         QString chosen;
+        QCOMPARE(modStoreFiles::MoveFile(from.Fd, QStringLiteral("m"), to.Fd, QStringLiteral("m"),
+                                         modStoreFiles::Sharing::OwnerOnly, chosen),
+                 modPublish::kVanished);
+        QVERIFY(to.All().isEmpty());
+    }
+
+    // SMB answers some races with an I/O error: what stands on the share afterwards decides.
+    void smbAnswersARaceWithAnIoError() {
+        Folder folder;
+        QVERIFY(QDir(folder.Dir.path()).mkdir(QStringLiteral(".kvname-ann-261216-090000.KVN")));
+        Play(Share::Smb);
+        modPublish::Calls().MakeDirectory = [](int d, const char* n) {
+            return ::mkdirat(d, n, 0700) == 0 ? 0 : errno == EEXIST ? EIO : errno;
+        };
+        QString chosen;
+        QCOMPARE(PublishNew(folder, QStringLiteral("ann-261216-090000"), chosen), 0);
+        QCOMPARE(chosen, QStringLiteral("ann-261216-090000~1"));
+
+        // The other copy moved the memo away just before this copy's rename, which the share answers
+        // with an I/O error rather than "no such file".
+        Folder from;
+        Folder to;
+        from.Put(QStringLiteral("m.KVN"));
+        modPublish::Calls().Rename = [](int f, const char* a, int, const char*) {
+            ::unlinkat(f, a, 0);
+            return EIO;
+        };
         QCOMPARE(modStoreFiles::MoveFile(from.Fd, QStringLiteral("m"), to.Fd, QStringLiteral("m"),
                                          modStoreFiles::Sharing::OwnerOnly, chosen),
                  modPublish::kVanished);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 void InstallThrowingPresenter() {
     modErrorHandling::SetErrorPresenter([](long number, const QString& source, const QString& message) {
@@ -58,9 +59,20 @@ QString TemporaryDirTemplate() {
     const QStringList mounts = StoreMounts();
     return (mounts.isEmpty() ? QDir::tempPath() : mounts.first()) + QStringLiteral("/kvstore-XXXXXX");
 }
+
+// An SMB share busy with the last test's clearing up answers a new directory with an I/O error for
+// a few seconds.
+QTemporaryDir MadeStoreDirectory() {
+    QTemporaryDir dir(TemporaryDirTemplate());
+    for (int attempt = 0; attempt < 50 && !dir.isValid(); ++attempt) {
+        QThread::msleep(100);
+        dir = QTemporaryDir(TemporaryDirTemplate());
+    }
+    return dir;
+}
 } // namespace
 
-StoreFixture::StoreFixture(const QString& sUserID) : mDir(TemporaryDirTemplate()) {
+StoreFixture::StoreFixture(const QString& sUserID) : mDir(MadeStoreDirectory()) {
     if (!mDir.isValid())
         qFatal("cannot make a store directory from %s: %s", qPrintable(TemporaryDirTemplate()),
                qPrintable(mDir.errorString()));
