@@ -2,7 +2,8 @@
 // each delivers to the other and reads the account list, and neither can change the other's
 // account file or folders. Then a table of attacks, each made by one member with only her own
 // rights: what the other member's program answers, and what the store audit finds, run as root and
-// as each member.
+// as each member. Last, one member races the other's program and root's audit by exchanging her
+// user directory with links.
 // The test binary runs itself as worker processes under two numeric user IDs (setpriv, as root), so
 // every step goes through the model with the rights of an ordinary member of the group.
 
