@@ -210,7 +210,7 @@ const QString kControlsMemoName = QStringLiteral("zz-1\x1b]0;owned\x07\x1b[8m\r\
 // can write such an account by hand.
 const QString kLongUserID = QString(245, QLatin1Char('z'));
 
-// A memo name of exactly 255 bytes with its ending, the most most file systems allow.
+// A memo name of exactly 255 bytes with its ending: the most that most file systems allow.
 QString LongMemoName(const QString& sFrom) {
     return sFrom + '-' + QString(255 - 4 - sFrom.size() - 1, QLatin1Char('x'));
 }
