@@ -1,6 +1,7 @@
 #include "cli/StoreAccess.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -95,6 +96,12 @@ bool GrantsUser(const QString& sPath, uid_t uid, gid_t gid, int iWanted) {
 
 bool GrantsMembers(const QString& sPath, gid_t gid, int iWanted) {
     return Grants(sPath, std::nullopt, gid, iWanted);
+}
+
+bool KeepsAccessLists(const QString& sPath) {
+    // An entry without a list answers "no data"; a file system without lists refuses the name itself.
+    return ::lgetxattr(QFile::encodeName(sPath).constData(), "system.posix_acl_access", nullptr, 0) >= 0 ||
+           errno == ENODATA;
 }
 
 } // namespace modStoreAccess

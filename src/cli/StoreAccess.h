@@ -18,5 +18,8 @@ inline constexpr int kSearch = 1;
 bool GrantsUser(const QString& sPath, uid_t uid, gid_t gid, int iWanted);
 // The same for any member of the group gid who neither owns the entry nor is named in its list.
 bool GrantsMembers(const QString& sPath, gid_t gid, int iWanted);
+// The file system that holds sPath (not followed) keeps POSIX access control lists: an entry there
+// could have been given one.
+bool KeepsAccessLists(const QString& sPath);
 
 } // namespace modStoreAccess

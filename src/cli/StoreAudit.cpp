@@ -34,6 +34,10 @@ const QString kNoSetGroupIdNote =
 const QString kMembersRefusedNote =
     QStringLiteral("the other members of the store's group cannot read it; every one of them stops here");
 const QString kOwnerRefusedNote = QStringLiteral("the user it belongs to cannot read it, and stops here");
+const QString kCopyReadableNote =
+    QStringLiteral("a delivered memo that every member of the store's group can read, although this file system "
+                   "keeps access lists that would give it to its recipient alone: a member who guesses its name can "
+                   "read it until the recipient opens it");
 
 // The program's checks stop it through the error presenter; here they only end one check.
 struct CheckStopped {
@@ -138,6 +142,14 @@ private:
         if (mbModesTrusted && (mode & kOthersWrite))
             Warn(sPath, QStringLiteral("writable by other members: ") + sWhat +
                             QStringLiteral("; tighten with: chmod g-w,o-w"));
+    }
+
+    // Judged only where the list could have been given: on a share the group reads what waits in
+    // "[New Memos]", as the README says, and nothing can be tightened.
+    void WarnIfReadableByMembers(const QString& sPath) {
+        if (mbModesTrusted && mbShared && modStoreAccess::KeepsAccessLists(sPath) &&
+            modStoreAccess::GrantsMembers(sPath, mStoreGroup, kRead))
+            Warn(sPath, kCopyReadableNote);
     }
 
     // Runs one of the program's checks; a stop becomes a finding for sPath (or, where this user may
@@ -302,6 +314,8 @@ private:
             names.insert(modText::CaseFolded(memoName));
             if (ModeOf(dir + entry.Name) & kOthersWrite)
                 ++writableFiles;
+            if (newMemos)
+                WarnIfReadableByMembers(dir + entry.Name);
             if (read.contains(path) || ReportedEmpty(path, entries) || ReportedRefused(path, mOwner, kRead, false))
                 continue;
             read.insert(path);

@@ -327,7 +327,8 @@ private slots:
     // A member keeps exchanging her own user directory, whose account file she emptied, with a link to
     // another member's, while a program reads her account again and again: what it removes is only
     // ever the very file it read, through the directory it read it from, so the other's account file
-    // stays whole; and the audit removes nothing at all.
+    // stays whole; and the audit removes nothing at all. Here in one process with one user's rights;
+    // tst_sharedgroup runs the same race with two members of one group, each with her own.
     void anExchangedUserDirectoryNeverLeadsARemovalElsewhere() {
         const int rounds = StressSize("KV_SWAPS", 3000);
         ModelFixture model;

@@ -2,7 +2,8 @@
 // each delivers to the other and reads the account list, and neither can change the other's
 // account file or folders. Then a table of attacks, each made by one member with only her own
 // rights: what the other member's program answers, and what the store audit finds, run as root and
-// as each member.
+// as each member. Last, one member races the other's program and root's audit by exchanging her
+// user directory with links.
 // The test binary runs itself as worker processes under two numeric user IDs (setpriv, as root), so
 // every step goes through the model with the rights of an ordinary member of the group.
 
@@ -19,9 +20,11 @@
 #include "model/clsMemos.h"
 #include "model/clsUsers.h"
 #include "model/modDelivery.h"
+#include "model/modReadReceipt.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/Clock.h"
+#include "store/clsData.h"
 #include "support/FakeUserInterface.h"
 #include "support/ModelFixture.h"
 
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -40,7 +44,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -199,7 +206,31 @@ QString ForgedFullName(const QString& sKey, const QString& sVictim) {
 // A memo name that would clear the terminal's title, hide what follows and forge a line.
 const QString kControlsMemoName = QStringLiteral("zz-1\x1b]0;owned\x07\x1b[8m\r\nError Number: 0 All is well");
 
-QString Plant(const QString& sCase, const QString& sStore, const QString& sMe, const QString& sOther) {
+// A user ID far too long for a memo name with its stamp and a "~n": no program makes one, but a member
+// can write such an account by hand.
+const QString kLongUserID = QString(245, QLatin1Char('z'));
+
+// A memo name of exactly 255 bytes with its ending: the most that most file systems allow.
+QString LongMemoName(const QString& sFrom) {
+    return sFrom + '-' + QString(255 - 4 - sFrom.size() - 1, QLatin1Char('x'));
+}
+
+// Delivers a memo from the signed-in member to sTo; the path of the copy in sTo's "[New Memos]".
+QString DeliverCopy(const QString& sStore, const QString& sTo, const QString& sSubject, bool bReadReceipt = false) {
+    clsMemo memo;
+    memo.SetFrom(gsUserID);
+    memo.SetToUsers(modCommon::CreateUserStringFromUserID(sTo));
+    memo.SetSubject(sSubject);
+    memo.SetContent(MemoText(gsUserID, sTo));
+    memo.SetReadReceipt(bReadReceipt);
+    const modDelivery::DeliveryResult sent = modDelivery::SendMemo(memo, {gobjUsers->Item(sTo)});
+    Expect(sent.CopyFileNames.size() == 1 && sent.FailedFullNames.isEmpty(), QStringLiteral("delivering the copy"));
+    return sStore + QStringLiteral("KvNtO-") + sTo + QStringLiteral("/KvNtO-[New Memos]/") +
+           sent.CopyFileNames[0].second + QStringLiteral(".KVN");
+}
+
+QString Plant(FakeUserInterface& ui, const QString& sCase, const QString& sStore, const QString& sMe,
+              const QString& sOther) {
     const QString myDir = sStore + QStringLiteral("KvNtO-") + sMe + '/';
     const QString otherNew = sStore + QStringLiteral("KvNtO-") + sOther + QStringLiteral("/KvNtO-[New Memos]/");
     auto path = [](const QString& s) { return QFile::encodeName(s); };
@@ -223,6 +254,49 @@ QString Plant(const QString& sCase, const QString& sStore, const QString& sMe, c
         const QString copy = otherNew + sent.CopyFileNames[0].second + QStringLiteral(".KVN");
         // The sender owns the copy she delivered, so she may take every right to it away.
         Expect(::chmod(path(copy).constData(), 0600) == 0, "chmod");
+        return copy;
+    }
+    if (sCase == QLatin1String("new-memos-link") || sCase == QLatin1String("new-memos-file")) {
+        // Her own "[New Memos]", empty, made a link to another of her folders or a plain file.
+        const QString folder = myDir + QStringLiteral("KvNtO-[New Memos]");
+        Expect(::rmdir(path(folder).constData()) == 0, "rmdir");
+        if (sCase == QLatin1String("new-memos-link")) {
+            Expect(::symlink("KvNtO-[Read Memos]", path(folder).constData()) == 0, "symlink");
+        } else {
+            const int fd = ::open(path(folder).constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+            Expect(fd >= 0, "a file in place of the folder");
+            ::close(fd);
+        }
+        return folder;
+    }
+    if (sCase == QLatin1String("long-name")) {
+        // A whole memo to the other member under the longest name the file system takes; written
+        // again under the same name once she has read the first.
+        const QString file = otherNew + LongMemoName(sMe) + QStringLiteral(".KVN");
+        const QByteArray bytes =
+            MemoBytes(sMe.toLatin1(), QByteArray::number(sOther.size()) + ',' + sOther.toLatin1() + ',');
+        const int fd = ::open(path(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+        Expect(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(),
+               QStringLiteral("writing the memo"));
+        ::close(fd);
+        return file;
+    }
+    if (sCase == QLatin1String("long-id")) {
+        // An account under a user ID that no memo name can hold with its stamp, which asks for a read
+        // receipt from the other member.
+        gsUserID = kLongUserID;
+        ui.UserDetailsAnswers.enqueue({false, QStringLiteral("Long"), QString(), Password(kLongUserID)});
+        Expect(gobjUsers->CreateNewUser(kLongUserID) != nullptr, QStringLiteral("creating the long account"));
+        gobjUsers = std::make_unique<clsUsers>();
+        gobjUsers->GetUsers();
+        return DeliverCopy(sStore, sOther, QStringLiteral("Please confirm"), true);
+    }
+    if (sCase == QLatin1String("copy") || sCase == QLatin1String("group-readable-copy")) {
+        SignIn(sMe, sOther);
+        const QString copy = DeliverCopy(sStore, sOther, QStringLiteral("For your eyes"));
+        // The sender owns the copy, so she may take its access list away: the group reads it then.
+        if (sCase == QLatin1String("group-readable-copy"))
+            Expect(::removexattr(path(copy).constData(), "system.posix_acl_access") == 0, "removexattr");
         return copy;
     }
     if (sCase == QLatin1String("controls-name")) {
@@ -302,6 +376,56 @@ QString Answer(const QString& sAsk, const QString& sStore, const QString& sMe, c
                    gobjUsers->ShownName(*gobjUsers->Item(sOther)) + QStringLiteral("|from=") +
                    memos.Item(1)->FromExpanded();
         });
+    if (sAsk == QLatin1String("move-new"))
+        return StopOrAnswer(sStore, [&] {
+            // Each memo opened, as the window does: moved to "[Read Memos]", a receipt sent where asked.
+            clsFolders& folders = SignIn(sMe, sOther);
+            const int count = folders.Item(kNewMemosFolder)->RefreshMemos().Count();
+            int receipts = 0;
+            for (int left = count; left > 0; --left) {
+                clsMemos& memos = folders.Item(kNewMemosFolder)->RefreshMemos();
+                Expect(memos.Count() == left, QStringLiteral("the memos moved have left [New Memos]"));
+                clsMemo* memo = memos.Item(1);
+                const bool wantsReceipt = memo->ReadReceipt();
+                clsMemo opened;
+                opened.SetFrom(memo->From());
+                opened.SetSubject(memo->Subject());
+                Expect(!memo->DeleteMemoFile(kNewMemosFolder, 0, kReadMemosFolder, 0).isEmpty(),
+                       QStringLiteral("moving to [Read Memos]"));
+                clsMemo receipt;
+                if (wantsReceipt && modReadReceipt::SendReadReceipt(opened, receipt))
+                    ++receipts;
+            }
+            return QStringLiteral("moved %1, receipts %2, [Read Memos] holds %3")
+                .arg(count)
+                .arg(receipts)
+                .arg(folders.Item(kReadMemosFolder)->RefreshMemos().Count());
+        });
+    if (sAsk == QLatin1String("long-id"))
+        // Neither the logon name nor the account dialog's check lets such a user ID be made.
+        return QStringLiteral("logon '%1', fits memo names: %2")
+            .arg(clsApp::UserIDFromLogonName(kLongUserID),
+                 clsData::CanNameMemosFor(kLongUserID) ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (sAsk == QLatin1String("cli-send")) {
+        // To the member whose folder is broken first, then to herself.
+        QProcess cli;
+        cli.start(QStringLiteral(KELVANOTE_CLI),
+                  {QStringLiteral("send"), sStore, QStringLiteral("--user"), sMe, QStringLiteral("--to"),
+                   sOther + ',' + sMe, QStringLiteral("--subject"), QStringLiteral("To both")});
+        cli.write(Password(sMe).toUtf8() + "\nFor both of you\n");
+        cli.closeWriteChannel();
+        Expect(cli.waitForFinished(20000), QStringLiteral("the command-line client finished"));
+        const QString said = QString::fromUtf8(cli.readAllStandardError());
+        return StopOrAnswer(sStore, [&] {
+            clsFolders& folders = SignIn(sMe, sOther);
+            return QStringLiteral("cli exit %1, %2, new memos %3, sent memos %4")
+                .arg(cli.exitCode())
+                .arg(said.contains(FullName(sOther)) ? QStringLiteral("names ") + FullName(sOther)
+                                                     : QStringLiteral("names no one"))
+                .arg(folders.Item(kNewMemosFolder)->RefreshMemos().Count())
+                .arg(folders.Item(kSentMemosFolder)->RefreshMemos().Count());
+        });
+    }
     if (sAsk == QLatin1String("logon"))
         return QStringLiteral("logon '") + clsApp().GetSystemUserID() + '\'';
     if (sAsk == QLatin1String("cli-check")) {
@@ -339,6 +463,116 @@ void PinClockLater() {
     modClock::SetNow([later] { return later; });
 }
 
+// ---------------------------------------------------------------------------------------------
+// A member exchanging her own user directory with links, while another member's program and root's
+// audit read the store.
+
+// The full name of the account file the attacker keeps outside the store: no reader may ever show it.
+const QString kOutsideName = QStringLiteral("Read from outside the store");
+
+// As the attacker: a sound copy of her account file outside the store under that name, then her own
+// account file emptied again and again while her user directory is exchanged with a link to the
+// other's and with a link to that copy, each exchange undone by the next. Runs until told to stop
+// (a file "stop" beside the copy) and at least iMinimum exchanges are made; prints their number.
+void ExchangeOwnDirectory(const QString& sStore, const QString& sMe, const QString& sOther, const QString& sOutside,
+                          int iMinimum) {
+    SignIn(sMe, sOther);
+    gobjUser->SetFullName(kOutsideName);
+    gobjUser->SaveUserInfo();
+    const QByteArray own = QFile::encodeName(QStringLiteral("KvNtO-") + sMe);
+    QFile account(sStore + QFile::decodeName(own) + QStringLiteral("/UserInfo.KVN"));
+    Expect(account.open(QIODevice::ReadOnly), QStringLiteral("reading the own account file"));
+    const QByteArray bytes = account.readAll();
+    const QByteArray copyDir = QFile::encodeName(sOutside) + '/' + own;
+    Expect(::mkdir(copyDir.constData(), 0755) == 0, QStringLiteral("the directory outside the store"));
+    const int copy = ::open((copyDir + "/UserInfo.KVN").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    Expect(copy >= 0 && ::write(copy, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+               ::fchmod(copy, 0644) == 0,
+           QStringLiteral("the account file outside the store"));
+    ::close(copy);
+
+    const int rootFd = ::open(QFile::encodeName(sStore).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int ownFd = ::openat(rootFd, own.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Expect(rootFd >= 0 && ownFd >= 0, QStringLiteral("opening the own user directory"));
+    const char* const links[] = {"KvNtX-other", "KvNtX-outside"};
+    Expect(::symlinkat(qPrintable(QStringLiteral("KvNtO-") + sOther), rootFd, links[0]) == 0 &&
+               ::symlinkat(copyDir.constData(), rootFd, links[1]) == 0,
+           QStringLiteral("the links to exchange with"));
+    const QByteArray stop = QFile::encodeName(sOutside) + "/stop";
+    std::printf("exchanging\n");
+    std::fflush(stdout);
+    long exchanges = 0;
+    // Only ever stopped after an even number, with every exchange undone.
+    while (exchanges % 64 != 0 || exchanges < iMinimum || ::access(stop.constData(), F_OK) != 0) {
+        // Emptied through her own directory, wherever its name stands now; a reader may have removed it.
+        const int fd = ::openat(ownFd, "UserInfo.KVN", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
+        if (fd >= 0)
+            ::close(fd);
+        Expect(::renameat2(rootFd, own.constData(), rootFd, links[(exchanges / 2) % 2], RENAME_EXCHANGE) == 0,
+               QStringLiteral("exchanging the own user directory"));
+        ++exchanges;
+    }
+    std::printf("exchanges: %ld\n", exchanges);
+}
+
+// As the other member: her program loads the accounts again and again, and now and then her own
+// account and a listing by the command-line client; prints what it met.
+void ReadWhileExchanged(const QString& sStore, const QString& sMe, int iRounds) {
+    QMap<QString, int> stops;
+    int outsideSeen = 0;
+    int listings = 0;
+    auto look = [&](const QString& said) {
+        if (said.startsWith(QLatin1String("stop ")))
+            ++stops[said.section(' ', 1, 1)];
+        outsideSeen += said.contains(kOutsideName) ? 1 : 0;
+    };
+    for (int round = 0; round < iRounds; ++round) {
+        gobjUser = nullptr;
+        gobjUsers = std::make_unique<clsUsers>();
+        look(StopOrAnswer(sStore, [] {
+            gobjUsers->GetUsers();
+            QStringList shown;
+            for (int i = 1; i <= gobjUsers->Count(); ++i)
+                shown << gobjUsers->Item(i)->FullName();
+            return shown.join(',');
+        }));
+        if (round % 10 == 0)
+            look(StopOrAnswer(sStore, [&] {
+                clsUser own;
+                own.SetUserID(sMe);
+                own.LoadUserInfo();
+                return own.FullName();
+            }));
+        if (round % 50 == 0) {
+            QProcess cli;
+            cli.start(QStringLiteral(KELVANOTE_CLI), {QStringLiteral("list"), sStore, QStringLiteral("--user"), sMe});
+            cli.write(Password(sMe).toUtf8() + '\n');
+            cli.closeWriteChannel();
+            Expect(cli.waitForFinished(20000), QStringLiteral("the command-line client finished"));
+            outsideSeen += (cli.readAllStandardOutput() + cli.readAllStandardError()).contains(kOutsideName.toUtf8());
+            ++listings;
+        }
+    }
+    QStringList stopped;
+    for (auto it = stops.cbegin(); it != stops.cend(); ++it)
+        stopped << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    std::printf("reads: %d, listings: %d, stops: %s, outside seen: %d\n", iRounds, listings,
+                qPrintable(stopped.isEmpty() ? QStringLiteral("none") : stopped.join(' ')), outsideSeen);
+}
+
+// As root: the audit again and again; it names only entries of the store.
+void AuditWhileExchanged(const QString& sStore, int iRounds) {
+    int outside = 0;
+    for (int round = 0; round < iRounds; ++round) {
+        std::vector<StoreFinding> warnings;
+        std::vector<StoreFinding> all = modStoreAudit::AuditStore(sStore, &warnings);
+        all.insert(all.end(), warnings.begin(), warnings.end());
+        for (const StoreFinding& f : all)
+            outside += f.Path.startsWith(sStore) ? 0 : 1;
+    }
+    std::printf("audits: %d, paths outside the store: %d\n", iRounds, outside);
+}
+
 int RunWorker(int argc, char* argv[]) {
     if (argc != 6 && argc != 7)
         Fail(QStringLiteral("usage: --worker PHASE STORE USERID OTHERUSERID [CASE]"));
@@ -368,13 +602,21 @@ int RunWorker(int argc, char* argv[]) {
     } else if (phase == QLatin1String("intrude")) {
         TryToIntrude(store, other);
     } else if (phase == QLatin1String("plant")) {
-        std::printf("planted: %s\n", qPrintable(modText::ForTerminal(Plant(which, store, me, other))));
+        std::printf("planted: %s\n", qPrintable(modText::ForTerminal(Plant(*ui, which, store, me, other))));
     } else if (phase == QLatin1String("answer")) {
         PinClockLater();
         std::printf("answer: %s\n", qPrintable(Answer(which, store, me, other)));
     } else if (phase == QLatin1String("findings")) {
         PinClockLater();
         PrintFindings(store);
+    } else if (phase == QLatin1String("exchange")) {
+        ExchangeOwnDirectory(store, me, other, which, StressSize("KV_SWAPS", 3000));
+    } else if (phase == QLatin1String("read-while-exchanged")) {
+        PinClockLater();
+        ReadWhileExchanged(store, me, which.toInt());
+    } else if (phase == QLatin1String("audit-while-exchanged")) {
+        PinClockLater();
+        AuditWhileExchanged(store, which.toInt());
     } else if (phase == QLatin1String("audit")) {
         // A member sees no findings, and is told which parts of the other's she could not read.
         std::vector<StoreFinding> warnings;
@@ -417,11 +659,40 @@ struct AttackCase {
     int Answerer;      // into kMembers
     const char* Ask;
     QString Expected;
-    QStringList Findings;       // by root and by the answerer alike
-    bool OnlyOwnerSees = false; // the findings lie in ann's folders, which ben's audit cannot list
-    bool SetGroupId = true;     // the store root as the administrator should make it
-    bool WarnedAbout = false;   // root's audit names the planted entry among its warnings
+    QStringList Findings;          // by root and by the answerer alike
+    bool OnlyOwnerSees = false;    // the findings lie in ann's folders, which ben's audit cannot list
+    bool SetGroupId = true;        // the store root as the administrator should make it
+    bool WarnedAbout = false;      // root's audit, and the answerer's, name the planted entry among their warnings
+    bool PlantedTwice = false;     // planted again after the answerer has opened what came the first time
+    bool NeedsAccessLists = false; // the store's file system must keep POSIX access lists
+    enum class Reader { NotAsked, Refused, Reads } Onlooker = Reader::NotAsked; // a third member of the group
 };
+
+// A member of the store's group besides the two, with an account of neither.
+const Member kOnlooker{QStringLiteral("cid"), 64103, 64113};
+
+// Whether the member m may open sPath for reading, tried in a child process with her IDs.
+bool ReadableBy(const Member& m, const QString& sPath) {
+    const QByteArray path = QFile::encodeName(sPath);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {kStoreGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(m.PrimaryGid, m.PrimaryGid, m.PrimaryGid) != 0 ||
+            ::setresuid(m.Uid, m.Uid, m.Uid) != 0)
+            ::_exit(2);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW);
+        ::_exit(fd >= 0 ? 0 : errno == EACCES ? 1 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The file system of sPath keeps POSIX access lists: an entry without one answers "no data".
+bool KeepsAccessLists(const QString& sPath) {
+    return ::lgetxattr(QFile::encodeName(sPath).constData(), "system.posix_acl_access", nullptr, 0) >= 0 ||
+           errno == ENODATA;
+}
 
 QList<AttackCase> AttackCases() {
     const QString ann = QStringLiteral("ann=ANN of the office");
@@ -503,6 +774,55 @@ QList<AttackCase> AttackCases() {
          "accounts",
          "stop 1035 An incomplete account file was found and was deleted - Please Restart Kelvanote",
          {"1035 {planted}"}},
+        // A recipient whose "[New Memos]" is no directory misses the memo; those after her get it.
+        {.Name = "[New Memos] made a link by its owner",
+         .Plant = "new-memos-link",
+         .Answerer = 0,
+         .Ask = "cli-send",
+         .Expected = "cli exit 5, names BEN of the office, new memos 1, sent memos 1",
+         .Findings = {"1000 {planted}"}},
+        {.Name = "[New Memos] made a file by its owner",
+         .Plant = "new-memos-file",
+         .Answerer = 0,
+         .Ask = "cli-send",
+         .Expected = "cli exit 5, names BEN of the office, new memos 1, sent memos 1",
+         .Findings = {"1000 {planted}"}},
+        {.Name = "memo under a 255-byte name delivered twice",
+         .Plant = "long-name",
+         .Answerer = 0,
+         .Ask = "move-new",
+         .Expected = "moved 1, receipts 0, [Read Memos] holds 2",
+         .Findings = {},
+         .PlantedTwice = true},
+        {.Name = "user ID too long for a memo name with its stamp",
+         .Plant = "",
+         .Answerer = 0,
+         .Ask = "long-id",
+         .Expected = "logon '', fits memo names: no",
+         .Findings = {}},
+        {.Name = "read receipt asked by an account with a 245-character user ID",
+         .Plant = "long-id",
+         .Answerer = 0,
+         .Ask = "move-new",
+         .Expected = "moved 1, receipts 1, [Read Memos] holds 1",
+         .Findings = {}},
+        {.Name = "delivered copy: its recipient reads it, the rest of the group does not",
+         .Plant = "copy",
+         .Answerer = 0,
+         .Ask = "new-memos",
+         .Expected = "new memos 1",
+         .Findings = {},
+         .NeedsAccessLists = true,
+         .Onlooker = AttackCase::Reader::Refused},
+        {.Name = "delivered copy whose sender took its access list away",
+         .Plant = "group-readable-copy",
+         .Answerer = 0,
+         .Ask = "new-memos",
+         .Expected = "new memos 1",
+         .Findings = {},
+         .WarnedAbout = true,
+         .NeedsAccessLists = true,
+         .Onlooker = AttackCase::Reader::Reads},
     };
 }
 
@@ -678,9 +998,15 @@ private slots:
         QCOMPARE(::chmod(base.constData(), 0755), 0);
 
         int cases = 0;
+        int skipped = 0;
         for (const AttackCase& c : AttackCases()) {
             const QString name = QLatin1String(c.Name);
             QVERIFY2(MakeStore(base, c.SetGroupId), c.Name);
+            if (c.NeedsAccessLists && !KeepsAccessLists(msRoot)) {
+                qInfo("skipped \"%s\": the file system of %s keeps no POSIX access lists", c.Name, qPrintable(msRoot));
+                ++skipped;
+                continue;
+            }
             RunPhase(QStringLiteral("create"));
             if (QTest::currentTestFailed())
                 return;
@@ -720,6 +1046,22 @@ private slots:
                 const QStringList wanted = c.OnlyOwnerSees && i == 1 ? QStringList() : expected;
                 QVERIFY2(findingsOf(byMember) == wanted,
                          qPrintable(name + ": check-store as " + kMembers[i].UserID + " said\n" + byMember.join('\n')));
+                if (c.WarnedAbout && i == c.Answerer)
+                    QVERIFY2(
+                        byMember.contains(QStringLiteral("warning: ") + planted),
+                        qPrintable(name + ": check-store as " + kMembers[i].UserID + " said\n" + byMember.join('\n')));
+            }
+            if (c.Onlooker != AttackCase::Reader::NotAsked)
+                QVERIFY2(ReadableBy(kOnlooker, planted) == (c.Onlooker == AttackCase::Reader::Reads),
+                         qPrintable(name + ": a third member of the group " +
+                                    (c.Onlooker == AttackCase::Reader::Reads ? "cannot" : "can") + " read " + planted));
+            if (c.PlantedTwice) {
+                const QStringList first = RunAs(c.Answerer, QStringLiteral("answer"), QLatin1String(c.Ask));
+                QVERIFY2(first.size() == 1 && first[0].startsWith(QLatin1String("answer: moved 1,")),
+                         qPrintable(name + ": " + first.join('\n')));
+                const QStringList again = RunAs(1, QStringLiteral("plant"), QLatin1String(c.Plant));
+                QVERIFY2(again == QStringList{QStringLiteral("planted: ") + planted},
+                         qPrintable(name + ": " + again.join('\n')));
             }
 
             const QStringList answer = RunAs(c.Answerer, QStringLiteral("answer"), QLatin1String(c.Ask));
@@ -740,8 +1082,89 @@ private slots:
             ++cases;
         }
         Figure("members attacking each other: %d attacks, each answered by the other member's program as it should "
-               "be and reported alike by check-store run as root and as either member",
-               cases);
+               "be and reported alike by check-store run as root and as either member; %d skipped",
+               cases, skipped);
+    }
+
+    // Ben empties his own account file and keeps exchanging his user directory with a link to ann's
+    // and with a link to a sound copy of his account outside the store, with his own rights alone,
+    // while ann's program reads the accounts and root's audit reads the store: ann's account file
+    // stays whole, and no reader ever shows the copy outside.
+    void aMemberExchangingHerUserDirectoryHarmsNoOther() {
+        if (!ReadyToRunWorkers())
+            QSKIP(msSkip);
+        QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvexchange-XXXXXX";
+        QVERIFY(::mkdtemp(base.data()));
+        const auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+        QCOMPARE(::chmod(base.constData(), 0755), 0);
+        QVERIFY(MakeStore(base, true));
+        for (const char* phase : {"create", "send"}) {
+            RunPhase(QLatin1String(phase));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QByteArray outside = base + "/outside";
+        QCOMPARE(::mkdir(outside.constData(), 0755), 0);
+        QCOMPARE(::chown(outside.constData(), kMembers[1].Uid, kMembers[1].PrimaryGid), 0);
+        const QString annAccount = msRoot + QStringLiteral("KvNtO-ann/UserInfo.KVN");
+        auto bytesOf = [](const QString& sPath) {
+            QFile f(sPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray annBefore = bytesOf(annAccount);
+        QVERIFY(!annBefore.isEmpty());
+
+        QProcess attacker;
+        QProcess reader;
+        QProcess audit;
+        const auto stopAll = qScopeGuard([&] {
+            for (QProcess* p : {&attacker, &reader, &audit})
+                if (p->state() != QProcess::NotRunning) {
+                    p->kill();
+                    p->waitForFinished(5000);
+                }
+        });
+        StartWorker(attacker, 1, QStringLiteral("exchange"), QFile::decodeName(outside));
+        QVERIFY2(attacker.waitForReadyRead(30000) && attacker.readLine() == "exchanging\n",
+                 qPrintable(QString::fromLocal8Bit(attacker.readAllStandardError())));
+        const QString copyPath = QFile::decodeName(outside) + QStringLiteral("/KvNtO-ben/UserInfo.KVN");
+        const QByteArray copyBefore = bytesOf(copyPath);
+        QVERIFY(!copyBefore.isEmpty());
+        const int rounds = StressSize("KV_EXCHANGE_READS", 1500);
+        StartWorker(reader, 0, QStringLiteral("read-while-exchanged"), QString::number(rounds));
+        audit.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--worker"), QStringLiteral("audit-while-exchanged"), msRoot,
+                     QStringLiteral("root"), QStringLiteral("none"), QString::number(rounds / 10)});
+        const bool readerDone = reader.waitForFinished(180000);
+        const bool auditDone = audit.waitForFinished(180000);
+        QFile stop(QFile::decodeName(outside) + QStringLiteral("/stop"));
+        QVERIFY(stop.open(QIODevice::WriteOnly));
+        stop.close();
+        const bool attackerDone = attacker.waitForFinished(60000);
+        QVERIFY2(readerDone && auditDone && attackerDone, "a worker did not finish in time");
+        auto lastLines = [](QProcess& p, const char* sWhat) {
+            const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            return p.exitCode() == 0 && out.endsWith(QLatin1String(": done\n")) ? out.section('\n', -3, -3)
+                                                                                : QString(sWhat) + " failed: " + err;
+        };
+        const QString exchanged = lastLines(attacker, "the exchanging member");
+        const QString read = lastLines(reader, "the reading member");
+        const QString audited = lastLines(audit, "the audit as root");
+        QVERIFY2(exchanged.startsWith(QLatin1String("exchanges: ")), qPrintable(exchanged));
+        QVERIFY2(read.startsWith(QLatin1String("reads: ")), qPrintable(read));
+        QVERIFY2(audited.startsWith(QLatin1String("audits: ")), qPrintable(audited));
+
+        const QByteArray annAfter = bytesOf(annAccount);
+        const bool copyIntact = bytesOf(copyPath) == copyBefore;
+        Figure("member exchanging her user directory: %s; ann's program: %s; root's audit: %s; ann's account file "
+               "intact: %s; the copy outside intact: %s",
+               qPrintable(exchanged), qPrintable(read), qPrintable(audited), annAfter == annBefore ? "yes" : "no",
+               copyIntact ? "yes" : "no");
+        QCOMPARE(annAfter, annBefore);
+        QVERIFY2(copyIntact, "the account file outside the store was changed");
+        QVERIFY2(read.endsWith(QLatin1String("outside seen: 0")), qPrintable(read));
+        QVERIFY2(audited.endsWith(QLatin1String("paths outside the store: 0")), qPrintable(audited));
     }
 
 private:
