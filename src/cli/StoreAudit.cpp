@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QSet>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 using modStoreAccess::kRead;
@@ -81,6 +83,10 @@ public:
         if (mbModesTrusted && (rootMode & S_IWGRP) && !(rootMode & S_ISVTX))
             Warn(msRoot, QStringLiteral("group-writable without the sticky bit: a member can rename or remove "
                                         "another member's user directory; tighten with: chmod +t"));
+        if (!KeepsMemoDates())
+            Warn(msRoot, QStringLiteral("the file system does not keep the dates set on files: a memo copied into "
+                                        "a folder here is dated when it was copied, which changes its place in "
+                                        "the list and when the trash removes it"));
         QStringList seen;
         for (const DirEntry& entry : entries) {
             if (!clsData::IsListedDirectory(entry.Name))
@@ -113,6 +119,18 @@ private:
     void Add(long lNumber, const QString& sPath, const QString& sNote = QString(),
              const QStringList& entries = QStringList()) {
         mFindings.push_back({lNumber, sPath, sNote, entries});
+    }
+
+    // A share may keep the time of the write rather than the one set. Tried on a hidden file of
+    // check-store's own, which goes again at once; where it cannot write, nothing is said.
+    bool KeepsMemoDates() const {
+        const int fd = ::open(QFile::encodeName(msRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        bool keeps = true;
+        (void)modStoreFiles::KeepsFileTimes(fd, keeps);
+        ::close(fd);
+        return keeps;
     }
 
     void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote, {}}); }

@@ -32,6 +32,9 @@ SystemCalls SystemDefaults() {
             struct stat st {};
             return Answer(::fstatat(d, n, &st, AT_SYMLINK_NOFOLLOW));
         },
+        [](int d, const char* n, const timespec* times) {
+            return Answer(::utimensat(d, n, times, AT_SYMLINK_NOFOLLOW));
+        },
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <ctime>
 #include <sys/types.h>
 
 // Giving a file its memo name without ever replacing another file, on every file system the store
@@ -22,6 +23,8 @@ struct SystemCalls {
     int (*RemoveDirectory)(int iDirFd, const char* sName);
     // 0 when an entry of that name is there (a link counts), ENOENT when not.
     int (*Exists)(int iDirFd, const char* sName);
+    // Sets a file's access and modification times, never through a link.
+    int (*SetTimes)(int iDirFd, const char* sName, const timespec* times);
 };
 SystemCalls& Calls();
 void ResetCalls();

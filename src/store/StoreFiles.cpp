@@ -134,13 +134,14 @@ int WriteNewFile(int iDirFd, const QString& sName, const QByteArray& bytes, cons
         (void)::fchmod(fd, fileMode);
     if (iOnlyReader != uid_t(-1))
         LetOnlyThisReaderRead(fd, iOnlyReader);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    // Dated once closed: a share may give a file the time of its last write when it is closed.
     if (err == 0 && mtime) {
         const timespec t = ToTimespec(*mtime);
         const timespec times[2] = {t, t};
-        (void)::futimens(fd, times);
+        (void)modPublish::Calls().SetTimes(iDirFd, name.constData(), times);
     }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
     if (err != 0)
         ::unlinkat(iDirFd, name.constData(), 0);
     return err;
@@ -401,7 +402,7 @@ void KeepTime(int iDirFd, const QString& sName, const QDateTime& mtime) {
     if (kept())
         return;
     const timespec times[2] = {t, t};
-    (void)::utimensat(iDirFd, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+    (void)modPublish::Calls().SetTimes(iDirFd, name.constData(), times);
     if (!kept())
         gbShareDropsDates = true;
 }
@@ -437,6 +438,27 @@ bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts) {
     return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
         return e.EntryKind == DirEntry::Kind::Directory && e.Name.startsWith(QLatin1String("KvNtO-"));
     });
+}
+
+int KeepsFileTimes(int iDirFd, bool& bKeeps) {
+    bKeeps = true;
+    const QByteArray temp = Native(TempName());
+    const int fd = ::openat(iDirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    const bool written = ::write(fd, "x", 1) == 1;
+    ::close(fd);
+    // Dated as a published memo is: after it was written and closed.
+    const timespec t{1000000000, 0};
+    const timespec times[2] = {t, t};
+    int err = written ? modPublish::Calls().SetTimes(iDirFd, temp.constData(), times) : EIO;
+    struct stat st {};
+    if (err == 0 && ::fstatat(iDirFd, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        err = errno;
+    if (err == 0)
+        bKeeps = st.st_mtim.tv_sec == t.tv_sec;
+    ::unlinkat(iDirFd, temp.constData(), 0);
+    return err;
 }
 
 bool ShareDropsDates() {

@@ -141,5 +141,8 @@ bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts);
 // there change when memos are copied. Read by the window, which tells the user once.
 bool ShareDropsDates();
 void SetShareDropsDates(bool bDrops);
+// Whether the file system of the open directory keeps the modification time set on a file, tried on
+// a hidden file of its own that goes again; 0 or the errno that kept it from trying.
+int KeepsFileTimes(int iDirFd, bool& bKeeps);
 
 } // namespace modStoreFiles

@@ -1,5 +1,6 @@
 // Publishing a memo file under a free name on the file systems the store may lie on, played through
 // the system calls as each kind of share answers them.
+#include "cli/StoreAudit.h"
 #include "store/FilePublish.h"
 #include "store/StoreFiles.h"
 
@@ -206,6 +207,36 @@ private slots:
                                          modStoreFiles::Sharing::OwnerOnly, chosen),
                  modPublish::kVanished);
         QVERIFY(to.All().isEmpty());
+    }
+
+    // A share that answers a new date with success and keeps the time of the write: the copy says so
+    // (the window tells the user once) and check-store warns; a file system that keeps dates is quiet.
+    void aShareThatDropsDatesIsNoticed_data() {
+        QTest::addColumn<bool>("drops");
+        QTest::newRow("keeps dates") << false;
+        QTest::newRow("drops dates") << true;
+    }
+    void aShareThatDropsDatesIsNoticed() {
+        QFETCH(bool, drops);
+        Folder folder;
+        modStoreFiles::SetShareDropsDates(false);
+        if (drops)
+            modPublish::Calls().SetTimes = [](int, const char*, const timespec*) { return 0; };
+        QString chosen;
+        QCOMPARE(modStoreFiles::PublishNewFile(folder.Fd, QStringLiteral("ann-011231-235959"), "memo",
+                                               QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59), Qt::UTC),
+                                               modStoreFiles::Sharing::OwnerOnly, chosen),
+                 0);
+        QCOMPARE(modStoreFiles::ShareDropsDates(), drops);
+        modStoreFiles::SetShareDropsDates(false);
+        std::vector<StoreFinding> warnings;
+        (void)modStoreAudit::AuditStore(folder.Dir.path() + '/', &warnings);
+        const bool warned = std::any_of(warnings.begin(), warnings.end(), [](const StoreFinding& w) {
+            return w.Note.contains(QStringLiteral("does not keep the dates"));
+        });
+        QCOMPARE(warned, drops);
+        // The audit's trial file went again.
+        QCOMPARE(folder.All(), QStringList{QStringLiteral("ann-011231-235959.KVN")});
     }
 
     void namesStayWithinTheFileSystemsLimit() {
