@@ -15,6 +15,9 @@ QRect clsWrapButton::CaptionBox(const QSize& size) const {
 }
 
 int clsWrapButton::NeededWidth(int iWidth, int iHeight) const {
+    const QString question = QStringLiteral("%1 %2 %3 %4").arg(iWidth).arg(iHeight).arg(font().key(), text());
+    if (question == msNeededFor)
+        return miNeeded;
     const QFontMetrics metrics = fontMetrics();
     const auto fits = [&](int iTryWidth) {
         const QRect box = CaptionBox(QSize(iTryWidth, iHeight));
@@ -27,6 +30,8 @@ int clsWrapButton::NeededWidth(int iWidth, int iHeight) const {
     int needed = iWidth;
     while (needed < oneLine && !fits(needed))
         ++needed;
+    msNeededFor = question;
+    miNeeded = needed;
     return needed;
 }
 

@@ -17,6 +17,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The last answer of NeededWidth and what it was for: the window asks again whenever a folder
+    // is listed, and the tiles' type and captions seldom change.
+    mutable QString msNeededFor;
+    mutable int miNeeded = 0;
+
     // Where the caption goes in a button of the size given: inside its frame, clear of its edges on
     // every side, so that a caption's first and last lines never touch the bevel.
     QRect CaptionBox(const QSize& size) const;
