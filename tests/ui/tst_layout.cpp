@@ -168,6 +168,24 @@ private slots:
         QTRY_COMPARE(main.size(), main.minimumSize());
         QCOMPARE(Faults(&main), QString());
 
+        // The largest folder font the options offer: the pane grows again.
+        {
+            ModalScript script({[](QDialog* d) {
+                auto* box = d->findChild<QComboBox*>(QStringLiteral("cmbFolderFont"));
+                QVERIFY(box);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_End);
+                Press(d, QStringLiteral("cmdOK"));
+            }});
+            fixture.Click(QStringLiteral("cmdOptions"));
+            QCOMPARE(script.Done(), 1);
+        }
+        QCOMPARE(fixture.Folders()->font().pointSize(), 16);
+        QCOMPARE(CutFolderNames(fixture), QStringList());
+        main.resize(main.minimumSize());
+        QTRY_COMPARE(main.size(), main.minimumSize());
+        QCOMPARE(Faults(&main), QString());
+
         fixture.ClickRow(0);
         QString viewer;
         ModalDriver read(
