@@ -19,7 +19,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -36,6 +38,9 @@ bool IsControl(const QWidget* widget) {
 QString CaptionFault(QWidget* control) {
     const QString name = control->objectName();
     if (auto* tile = qobject_cast<clsWrapButton*>(control)) {
+        // A tile grows for its caption rather than set it in smaller type.
+        if (tile->font().pointSizeF() < QApplication::font().pointSizeF())
+            return name + QStringLiteral(": caption in smaller type");
         QStyleOptionButton option;
         option.initFrom(tile);
         const QRect box = tile->style()->subElementRect(QStyle::SE_PushButtonContents, &option, tile);
@@ -94,6 +99,20 @@ QString Faults(QWidget* window) {
     return faults.join(QStringLiteral(", "));
 }
 
+// The folder names that the folder pane does not show whole without scrolling sideways.
+QStringList CutFolderNames(const MainWindowFixture& fixture) {
+    QListWidget* folders = fixture.Folders();
+    QStringList cut;
+    for (int row = 0; row < folders->count(); ++row) {
+        const QRect name = folders->visualItemRect(folders->item(row));
+        const int textWidth = folders->fontMetrics().horizontalAdvance(folders->item(row)->text());
+        if (folders->horizontalScrollBar()->isVisible() || name.width() < textWidth ||
+            name.right() >= folders->viewport()->width())
+            cut << folders->item(row)->text();
+    }
+    return cut;
+}
+
 // The system font for the test's windows, and back to the one before.
 class SystemFont {
 public:
@@ -127,10 +146,45 @@ private slots:
         const SystemFont font(points);
         MainWindowFixture fixture;
         fixture.WriteMemo(kNewMemosFolder, MainWindowFixture::Memo{});
+        // Folder names of the longest kind, 22 characters of wide letters.
+        fixture.MakeOwnFolder(QStringLiteral("Marketing Workshop Mtg"), 1);
         frmMain& main = fixture.SetUp();
+        // However large the window, its title bar starts on the screen.
+        QVERIFY(main.screen()->availableGeometry().contains(main.geometry().topLeft()));
         main.resize(main.minimumSize());
         QTRY_COMPARE(main.size(), main.minimumSize());
         const QString mainFaults = Faults(&main);
+        QCOMPARE(CutFolderNames(fixture), QStringList());
+
+        // A longer name made while the window is open: the pane, and the window with it, grow.
+        {
+            ModalScript script({[](QDialog* d) { TypeAndConfirm(d, QStringLiteral("WWW Mailing Wholesaler")); }});
+            fixture.Click(QStringLiteral("cmdCreateNewFolder"));
+            QCOMPARE(script.Done(), 1);
+        }
+        QVERIFY(fixture.FolderEntries().contains(QStringLiteral("WWW Mailing Wholesaler")));
+        QCOMPARE(CutFolderNames(fixture), QStringList());
+        main.resize(main.minimumSize());
+        QTRY_COMPARE(main.size(), main.minimumSize());
+        QCOMPARE(Faults(&main), QString());
+
+        // The largest folder font the options offer: the pane grows again.
+        {
+            ModalScript script({[](QDialog* d) {
+                auto* box = d->findChild<QComboBox*>(QStringLiteral("cmbFolderFont"));
+                QVERIFY(box);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_End);
+                Press(d, QStringLiteral("cmdOK"));
+            }});
+            fixture.Click(QStringLiteral("cmdOptions"));
+            QCOMPARE(script.Done(), 1);
+        }
+        QCOMPARE(fixture.Folders()->font().pointSize(), 16);
+        QCOMPARE(CutFolderNames(fixture), QStringList());
+        main.resize(main.minimumSize());
+        QTRY_COMPARE(main.size(), main.minimumSize());
+        QCOMPARE(Faults(&main), QString());
 
         fixture.ClickRow(0);
         QString viewer;

@@ -148,6 +148,9 @@ void WatchTheChildsWindows() {
                 std::printf("main window shown for %s in %s, maximised: %d\n", qPrintable(gsUserID),
                             qPrintable(gobjApp->MemoStorageDirectory()), int(widget->isMaximized()));
                 std::fflush(stdout);
+                // A choice the user makes just before leaving, as the options dialog stores it.
+                if (qEnvironmentVariableIsSet("KV_CHILD_END_AT_ONCE"))
+                    modCommon::SetRegistryEntry(QStringLiteral("Folder Font"), QStringLiteral("14"));
                 widget->close();
             }
         }
@@ -163,11 +166,14 @@ void WatchTheChildsWindows() {
 
 int RunProgramChild(int argc, char* argv[]) {
     qAddPreRoutine(WatchTheChildsWindows);
-    const int status = modStartUp::Main(argc, argv, [] {
-        auto window = std::make_unique<QWidget>();
-        window->setObjectName(QStringLiteral("standInMainWindow"));
-        return window;
-    });
+    const int status = modStartUp::Main(
+        argc, argv,
+        [] {
+            auto window = std::make_unique<QWidget>();
+            window->setObjectName(QStringLiteral("standInMainWindow"));
+            return window;
+        },
+        qEnvironmentVariableIsSet("KV_CHILD_END_AT_ONCE"));
     std::printf("returned %d\n", status);
     return status;
 }
@@ -177,13 +183,14 @@ struct ChildRun {
     QString Output;
 };
 
-ChildRun RunChild(const QStringList& arguments, const QString& sDirectoryAnswer = QString()) {
+ChildRun RunChild(const QStringList& arguments, const QString& sDirectoryAnswer = QString(), bool bEndAtOnce = false) {
     QProcess child;
-    if (!sDirectoryAnswer.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!sDirectoryAnswer.isEmpty())
         environment.insert(QStringLiteral("KV_CHILD_DIRECTORY_ANSWER"), sDirectoryAnswer);
-        child.setProcessEnvironment(environment);
-    }
+    if (bEndAtOnce)
+        environment.insert(QStringLiteral("KV_CHILD_END_AT_ONCE"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--program-child")} + arguments);
     ChildRun run;
     if (!child.waitForFinished(30000)) {
@@ -459,6 +466,24 @@ private slots:
         QCOMPARE(
             run.Output,
             QStringLiteral("main window shown for %1 in %2/, maximised: 1\nreturned 0\n").arg(userID, store.path()));
+        ClearSettings();
+    }
+
+    // The program ends at once when its main window goes, yet with its settings on disk: the
+    // directory remembered at start and a choice made just before the end.
+    void endingAtOnceKeepsTheSettings() {
+        const QString userID = LogonUserID();
+        if (userID.isEmpty())
+            QSKIP("the logon name cannot serve as a user ID here");
+        ClearSettings();
+        QTemporaryDir store;
+        MakeAccount(store.path() + '/', userID, QStringLiteral("Office Clerk"));
+        const ChildRun run = RunChild({store.path()}, QString(), true);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Output,
+                 QStringLiteral("main window shown for %1 in %2/, maximised: 1\n").arg(userID, store.path()));
+        QCOMPARE(Settings()->value(QStringLiteral("Folder Font")).toString(), QStringLiteral("14"));
+        QCOMPARE(Settings()->value(QStringLiteral("Memo Storage Directory")).toString(), store.path() + '/');
         ClearSettings();
     }
 };

@@ -61,7 +61,9 @@ void CenterOnScreen(QWidget* window) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+    // A window larger than the screen keeps its top left corner, with its title bar, on the screen.
+    window->move(area.x() + std::max(0, (area.width() - window->width()) / 2),
+                 area.y() + std::max(0, (area.height() - window->height()) / 2));
 }
 
 void Describe(QWidget* control, const QString& sName, const QString& sDescription) {

@@ -2,27 +2,37 @@
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <algorithm>
 
 namespace {
 constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-// Below this the caption would be no easier to read than a cut one.
-constexpr double kSmallestPointSize = 6;
 } // namespace
 
-QRect clsWrapButton::CaptionBox() const {
+QRect clsWrapButton::CaptionBox(const QSize& size) const {
     QStyleOptionButton option;
     initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+    option.rect = QRect(QPoint(0, 0), size);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 2, -2, -2);
 }
 
-void clsWrapButton::FitCaption() {
-    const QRect box = CaptionBox();
-    QFont font = this->font();
-    while (font.pointSizeF() > kSmallestPointSize &&
-           !box.contains(QFontMetrics(font).boundingRect(box, kCaptionFlags, text())))
-        font.setPointSizeF(std::max(font.pointSizeF() - 0.5, kSmallestPointSize));
-    setFont(font);
+int clsWrapButton::NeededWidth(int iWidth, int iHeight) const {
+    const QString question = QStringLiteral("%1 %2 %3 %4").arg(iWidth).arg(iHeight).arg(font().key(), text());
+    if (question == msNeededFor)
+        return miNeeded;
+    const QFontMetrics metrics = fontMetrics();
+    const auto fits = [&](int iTryWidth) {
+        const QRect box = CaptionBox(QSize(iTryWidth, iHeight));
+        return box.contains(metrics.boundingRect(box, kCaptionFlags, text()));
+    };
+    // On one line the caption needs no more than its own width and the frame's; a wider tile would
+    // not help a caption too tall for it.
+    const int frame = iWidth - CaptionBox(QSize(iWidth, iHeight)).width();
+    const int oneLine = metrics.horizontalAdvance(text()) + frame + 8;
+    int needed = iWidth;
+    while (needed < oneLine && !fits(needed))
+        ++needed;
+    msNeededFor = question;
+    miNeeded = needed;
+    return needed;
 }
 
 void clsWrapButton::paintEvent(QPaintEvent*) {
@@ -31,16 +41,15 @@ void clsWrapButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    painter.drawItemText(CaptionBox(), kCaptionFlags, palette(), isEnabled(), text(), QPalette::ButtonText);
+    painter.drawItemText(CaptionBox(size()), kCaptionFlags, palette(), isEnabled(), text(), QPalette::ButtonText);
 }
 
 namespace modMainButton {
 
-QPushButton* Make(QWidget* parent, const QString& sObjectName, const QString& sCaption, const QRect& box) {
+QPushButton* Make(QWidget* parent, const QString& sObjectName, const QString& sCaption) {
     auto* button = new clsWrapButton(sCaption, parent);
     button->setObjectName(sObjectName);
     button->setAutoDefault(false);
-    button->setGeometry(box);
     return button;
 }
 

@@ -9,19 +9,25 @@ class clsWrapButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
-    // The tiles keep their places and sizes whatever the font: a caption that does not fit even
-    // wrapped is set in the largest smaller type in which it fits.
-    void FitCaption();
+    // The smallest width, no less than iWidth, at which the caption fits whole in the button's own
+    // type when the button is iHeight high: a tile grows rather than set its caption smaller.
+    int NeededWidth(int iWidth, int iHeight) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Where the caption goes: inside the button's frame, clear of its edges.
-    QRect CaptionBox() const;
+    // The last answer of NeededWidth and what it was for: the window asks again whenever a folder
+    // is listed, and the tiles' type and captions seldom change.
+    mutable QString msNeededFor;
+    mutable int miNeeded = 0;
+
+    // Where the caption goes in a button of the size given: inside its frame, clear of its edges on
+    // every side, so that a caption's first and last lines never touch the bevel.
+    QRect CaptionBox(const QSize& size) const;
 };
 
 namespace modMainButton {
-// A tile with its name and caption in its place; never an auto-default button.
-QPushButton* Make(QWidget* parent, const QString& sObjectName, const QString& sCaption, const QRect& box);
+// A tile with its name and caption; never an auto-default button. The window places it.
+QPushButton* Make(QWidget* parent, const QString& sObjectName, const QString& sCaption);
 } // namespace modMainButton

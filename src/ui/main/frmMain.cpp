@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTextEdit>
 #include <QTimer>
@@ -40,11 +41,10 @@ QRect Twips(int iLeft, int iTop, int iWidth, int iHeight) {
                  QPoint(TwipsToPixels(iLeft + iWidth) - 1, TwipsToPixels(iTop + iHeight) - 1));
 }
 
-QFrame* ButtonFrame(QWidget* parent, const QString& sName, const QRect& box) {
+QFrame* ButtonFrame(QWidget* parent, const QString& sName) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(sName);
     frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(box);
     modWindows::SetBackground(frame, kSilver);
     return frame;
 }
@@ -77,7 +77,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     modWindows::SetBackground(this, kDarkBlue);
     CreateControls();
     mPanes = modMainLayout::DesignedPanes();
-    PlacePanes();
+    ArrangeControls();
     // The window sees every key first, so its keys work whichever control has the focus.
     new modWindows::clsKeyPreview(this, [this](QKeyEvent* event) { return PreviewKey(event); });
 }
@@ -89,63 +89,47 @@ void frmMain::CreateControls() {
     imgKelvanote = modWindows::Logo(this, QStringLiteral("imgKelvanote"), QStringLiteral(":/logos/Kelvanote.svg"),
                                     Twips(120, 120, 2940, 840));
 
-    frameFolderButtons = ButtonFrame(this, QStringLiteral("frameFolderButtons"), Twips(60, 1020, 3120, 1320));
-    cmdCreateNewFolder = Make(frameFolderButtons, QStringLiteral("cmdCreateNewFolder"),
-                              QStringLiteral("&Create New Folder"), Twips(60, 60, 1470, 380));
-    cmdRenameFolder = Make(frameFolderButtons, QStringLiteral("cmdRenameFolder"), QStringLiteral("&Rename Folder"),
-                           Twips(60, 470, 1470, 380));
-    cmdDeleteFolder = Make(frameFolderButtons, QStringLiteral("cmdDeleteFolder"), QStringLiteral("De&lete Folder"),
-                           Twips(60, 880, 1470, 380));
-    cmdMoveFolderUp = Make(frameFolderButtons, QStringLiteral("cmdMoveFolderUp"), QStringLiteral("Move Folder &Up One"),
-                           Twips(1590, 60, 1470, 585));
-    cmdMoveFolderDown = Make(frameFolderButtons, QStringLiteral("cmdMoveFolderDown"),
-                             QStringLiteral("Move Folder Do&wn One"), Twips(1590, 675, 1470, 585));
+    frameFolderButtons = ButtonFrame(this, QStringLiteral("frameFolderButtons"));
+    cmdCreateNewFolder =
+        Make(frameFolderButtons, QStringLiteral("cmdCreateNewFolder"), QStringLiteral("&Create New Folder"));
+    cmdRenameFolder = Make(frameFolderButtons, QStringLiteral("cmdRenameFolder"), QStringLiteral("&Rename Folder"));
+    cmdDeleteFolder = Make(frameFolderButtons, QStringLiteral("cmdDeleteFolder"), QStringLiteral("De&lete Folder"));
+    cmdMoveFolderUp =
+        Make(frameFolderButtons, QStringLiteral("cmdMoveFolderUp"), QStringLiteral("Move Folder &Up One"));
+    cmdMoveFolderDown =
+        Make(frameFolderButtons, QStringLiteral("cmdMoveFolderDown"), QStringLiteral("Move Folder Do&wn One"));
 
     lblFolders = new QLabel(QStringLiteral("Folders"), this);
     lblFolders->setObjectName(QStringLiteral("lblFolders"));
     modWindows::MakeWhiteBold(lblFolders);
-    lblFolders->setGeometry(Twips(modMainLayout::kFoldersLeft, 2420, modMainLayout::kFoldersWidth, 300));
 
     lstFolders = new QListWidget(this);
     lstFolders->setObjectName(QStringLiteral("lstFolders"));
     modWindows::Describe(lstFolders, tr("Folders"), tr("Your folders; the memos of the folder chosen are listed"));
     MakeSilverPane(lstFolders);
 
-    frameMemoButtons = ButtonFrame(this, QStringLiteral("frameMemoButtons"), Twips(3240, 60, 4455, 960));
-    const int memoButtonWidth = 585;
-    int left = 45;
-    const auto memoButton = [&](const QString& sName, const QString& sCaption) {
-        QPushButton* button = Make(frameMemoButtons, sName, sCaption, Twips(left, 45, memoButtonWidth, 870));
-        left += memoButtonWidth + 45;
-        return button;
-    };
-    cmdNewMemo = memoButton(QStringLiteral("cmdNewMemo"), QStringLiteral("&New Memo"));
-    cmdOpenMemo = memoButton(QStringLiteral("cmdOpenMemo"), QStringLiteral("&Open Memo"));
-    cmdMoveMemo = memoButton(QStringLiteral("cmdMoveMemo"), QStringLiteral("&Move Memo To Folder"));
-    cmdDeleteMemo = memoButton(QStringLiteral("cmdDeleteMemo"), QStringLiteral("&Delete Memo"));
-    cmdPrintMemo = memoButton(QStringLiteral("cmdPrintMemo"), QStringLiteral("&Print Memo"));
-    cmdFind = memoButton(QStringLiteral("cmdFind"), QStringLiteral("F&ind Memos"));
-    cmdOptions = memoButton(QStringLiteral("cmdOptions"), QStringLiteral("Op&tions"));
-    // Small tiles: a smaller type keeps whole words inside them.
-    for (QPushButton* button : frameMemoButtons->findChildren<QPushButton*>())
-        SetDesignPointSize(button, 7);
+    frameMemoButtons = ButtonFrame(this, QStringLiteral("frameMemoButtons"));
+    cmdNewMemo = Make(frameMemoButtons, QStringLiteral("cmdNewMemo"), QStringLiteral("&New Memo"));
+    cmdOpenMemo = Make(frameMemoButtons, QStringLiteral("cmdOpenMemo"), QStringLiteral("&Open Memo"));
+    cmdMoveMemo = Make(frameMemoButtons, QStringLiteral("cmdMoveMemo"), QStringLiteral("&Move Memo To Folder"));
+    cmdDeleteMemo = Make(frameMemoButtons, QStringLiteral("cmdDeleteMemo"), QStringLiteral("&Delete Memo"));
+    cmdPrintMemo = Make(frameMemoButtons, QStringLiteral("cmdPrintMemo"), QStringLiteral("&Print Memo"));
+    cmdFind = Make(frameMemoButtons, QStringLiteral("cmdFind"), QStringLiteral("F&ind Memos"));
+    cmdOptions = Make(frameMemoButtons, QStringLiteral("cmdOptions"), QStringLiteral("Op&tions"));
 
-    frameUserInfo = ButtonFrame(this, QStringLiteral("frameUserInfo"), Twips(3240, 1080, 2535, 780));
-    cmdShowAllUsers = Make(frameUserInfo, QStringLiteral("cmdShowAllUsers"), QStringLiteral("&Show All Users"),
-                           Twips(45, 45, 1200, 690));
-    cmdChangeUserProfile = Make(frameUserInfo, QStringLiteral("cmdChangeUserProfile"),
-                                QStringLiteral("Chan&ge User Profile"), Twips(1290, 45, 1200, 690));
+    frameUserInfo = ButtonFrame(this, QStringLiteral("frameUserInfo"));
+    cmdShowAllUsers = Make(frameUserInfo, QStringLiteral("cmdShowAllUsers"), QStringLiteral("&Show All Users"));
+    cmdChangeUserProfile =
+        Make(frameUserInfo, QStringLiteral("cmdChangeUserProfile"), QStringLiteral("Chan&ge User Profile"));
 
-    frameReplyAndForward = ButtonFrame(this, QStringLiteral("frameReplyAndForward"), Twips(5835, 1080, 3510, 780));
-    cmdReplyToSender = Make(frameReplyAndForward, QStringLiteral("cmdReplyToSender"),
-                            QStringLiteral("R&eply To Sender"), Twips(45, 45, 1110, 690));
-    cmdReplyToAll = Make(frameReplyAndForward, QStringLiteral("cmdReplyToAll"), QStringLiteral("Reply To &All"),
-                         Twips(1200, 45, 1110, 690));
-    cmdForwardMemo = Make(frameReplyAndForward, QStringLiteral("cmdForwardMemo"), QStringLiteral("&Forward Memo"),
-                          Twips(2355, 45, 1110, 690));
+    frameReplyAndForward = ButtonFrame(this, QStringLiteral("frameReplyAndForward"));
+    cmdReplyToSender =
+        Make(frameReplyAndForward, QStringLiteral("cmdReplyToSender"), QStringLiteral("R&eply To Sender"));
+    cmdReplyToAll = Make(frameReplyAndForward, QStringLiteral("cmdReplyToAll"), QStringLiteral("Reply To &All"));
+    cmdForwardMemo = Make(frameReplyAndForward, QStringLiteral("cmdForwardMemo"), QStringLiteral("&Forward Memo"));
 
-    cmdHelp = Make(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"), Twips(7755, 105, 600, 300));
-    cmdExit = Make(this, QStringLiteral("cmdExit"), QStringLiteral("E&XIT"), Twips(7755, 435, 600, 300));
+    cmdHelp = Make(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cmdExit = Make(this, QStringLiteral("cmdExit"), QStringLiteral("E&XIT"));
     modWindows::MakeBold(cmdExit);
     imgOrvane = modWindows::Logo(this, QStringLiteral("imgOrvane"), QStringLiteral(":/logos/Orvane.svg"),
                                  Twips(8415, 60, 960, 675));
@@ -153,19 +137,12 @@ void frmMain::CreateControls() {
     lblWebSite = modWindows::DataLabel(this, QStringLiteral("lblWebSite"));
     lblWebSite->setText(QStringLiteral("www.orvane.example"));
     lblWebSite->setAlignment(Qt::AlignCenter);
-    lblWebSite->setGeometry(Twips(7755, 765, 1620, 270));
     {
         QPalette palette = lblWebSite->palette();
         palette.setColor(QPalette::WindowText, kSilver);
         lblWebSite->setPalette(palette);
         modWindows::MakeBold(lblWebSite);
         SetDesignPointSize(lblWebSite, 7);
-        // Wider than designed where the font needs it: centred under the logo, yet never reaching
-        // the memo buttons on its left; the window's smallest width makes room on the right.
-        const QRect designed = lblWebSite->geometry();
-        const int width = std::max(designed.width(), lblWebSite->sizeHint().width());
-        const int left = std::max(designed.left(), designed.center().x() + 1 - width / 2);
-        lblWebSite->setGeometry(left, designed.y(), width, designed.height());
     }
 
     lvMemos = new QTreeWidget(this);
@@ -200,9 +177,10 @@ void frmMain::CreateControls() {
     connect(KelvanoteTimer, &QTimer::timeout, this, &frmMain::KelvanoteTimer_Timer);
     connect(RefreshUsersTimer, &QTimer::timeout, this, &frmMain::RefreshUsersTimer_Timer);
 
-    // Once every tile has its size and type.
-    for (clsWrapButton* tile : findChildren<clsWrapButton*>())
-        tile->FitCaption();
+    // The folder pane grows with the names it holds, whichever way they come or change.
+    connect(lstFolders->model(), &QAbstractItemModel::rowsInserted, this, &frmMain::ArrangeControls);
+    connect(lstFolders->model(), &QAbstractItemModel::rowsRemoved, this, &frmMain::ArrangeControls);
+    connect(lstFolders->model(), &QAbstractItemModel::dataChanged, this, &frmMain::ArrangeControls);
 
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
@@ -250,10 +228,6 @@ void frmMain::SetUpForm() {
 
     lstFolders->setCurrentRow(0);
 
-    // No smaller than the panes at their smallest with the controls and margins around them.
-    setMinimumSize(std::max(TwipsToPixels(modMainLayout::kMemosLeft + modMainLayout::kMinMemosWidth + 120),
-                            lblWebSite->geometry().right() + 1 + TwipsToPixels(120)),
-                   TwipsToPixels(modMainLayout::kMemosTop + modMainLayout::kMinPanesHeight + 120));
     resize(TwipsToPixels(modMainLayout::kRestoredWidth), TwipsToPixels(modMainLayout::kRestoredHeight));
     modWindows::CenterOnScreen(this);
 
@@ -274,6 +248,7 @@ void frmMain::EnableRefreshUsersTimer() {
 
 void frmMain::ApplyFonts() {
     SetPointSize(lstFolders, giFolderFont);
+    ArrangeControls();
     SetPointSize(lvMemos, giMemoListFont);
     SetPointSize(txtSelectedMemoContent, giMainMemoFont);
     if (lvMemos->columnCount() > 0)
@@ -291,17 +266,116 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::Form_Resize() {
+    // The memo area has the window's width less what the controls beside it took beyond their design.
     const QRect outer = frameGeometry();
-    mPanes = modMainLayout::FormResize(PixelsToTwips(outer.width()), PixelsToTwips(outer.height()), mPanes);
+    mPanes =
+        modMainLayout::FormResize(PixelsToTwips(outer.width() - miMemosShift), PixelsToTwips(outer.height()), mPanes);
     PlacePanes();
+}
+
+void frmMain::ArrangeControls() {
+    using modMainLayout::kFoldersLeft;
+    using modMainLayout::kFoldersWidth;
+    using modMainLayout::kMemosLeft;
+    // Each group of tiles is as wide as its widest caption needs, and no narrower than designed; the
+    // answer is how much wider than designed.
+    const auto groupGrowth = [](std::initializer_list<QPushButton*> tiles, const QRect& designed) {
+        int needed = designed.width();
+        for (QPushButton* tile : tiles)
+            needed =
+                std::max(needed, static_cast<clsWrapButton*>(tile)->NeededWidth(designed.width(), designed.height()));
+        return needed - designed.width();
+    };
+    const auto place = [](QWidget* widget, const QRect& designed, int iShift, int iGrowth) {
+        widget->setGeometry(designed.translated(iShift, 0).adjusted(0, 0, iGrowth, 0));
+    };
+
+    // The left column: two columns of folder buttons, the folder pane below them.
+    const int leftGrowth =
+        groupGrowth({cmdCreateNewFolder, cmdRenameFolder, cmdDeleteFolder}, Twips(60, 60, 1470, 380));
+    const int rightGrowth = groupGrowth({cmdMoveFolderUp, cmdMoveFolderDown}, Twips(1590, 60, 1470, 585));
+    place(cmdCreateNewFolder, Twips(60, 60, 1470, 380), 0, leftGrowth);
+    place(cmdRenameFolder, Twips(60, 470, 1470, 380), 0, leftGrowth);
+    place(cmdDeleteFolder, Twips(60, 880, 1470, 380), 0, leftGrowth);
+    place(cmdMoveFolderUp, Twips(1590, 60, 1470, 585), leftGrowth, rightGrowth);
+    place(cmdMoveFolderDown, Twips(1590, 675, 1470, 585), leftGrowth, rightGrowth);
+    place(frameFolderButtons, Twips(60, 1020, 3120, 1320), 0, leftGrowth + rightGrowth);
+
+    // The pane keeps under the buttons' frame and is wide enough for its longest name with room for a
+    // vertical scroll bar, so that no name needs a horizontal one.
+    const QRect designedPane = Twips(kFoldersLeft, 0, kFoldersWidth, 1);
+    const int namesWidth = lstFolders->count() > 0 ? lstFolders->sizeHintForColumn(0) : 0;
+    miFoldersWidth =
+        std::max({designedPane.width() + leftGrowth + rightGrowth,
+                  namesWidth + 2 * lstFolders->frameWidth() + lstFolders->verticalScrollBar()->sizeHint().width()});
+    QRect label = Twips(kFoldersLeft, 2420, kFoldersWidth, 300);
+    label.setWidth(miFoldersWidth);
+    lblFolders->setGeometry(label);
+
+    // The right column moves right as far as the left one grew into its margins.
+    const int memosShift =
+        std::max({0, frameFolderButtons->geometry().right() + 1 + TwipsToPixels(60) - TwipsToPixels(kMemosLeft),
+                  designedPane.left() + miFoldersWidth + TwipsToPixels(225) - TwipsToPixels(kMemosLeft)});
+    const std::initializer_list<QPushButton*> memoTiles = {cmdNewMemo,   cmdOpenMemo, cmdMoveMemo, cmdDeleteMemo,
+                                                           cmdPrintMemo, cmdFind,     cmdOptions};
+    const int memoGrowth = groupGrowth(memoTiles, Twips(45, 45, 585, 870));
+    int tile = 0;
+    for (QPushButton* button : memoTiles) {
+        place(button, Twips(45 + tile * 630, 45, 585, 870), tile * memoGrowth, memoGrowth);
+        ++tile;
+    }
+    const int memoButtonsGrowth = tile * memoGrowth;
+    place(frameMemoButtons, Twips(3240, 60, 4455, 960), memosShift, memoButtonsGrowth);
+
+    const int helpGrowth = groupGrowth({cmdHelp, cmdExit}, Twips(7755, 105, 600, 300));
+    place(cmdHelp, Twips(7755, 105, 600, 300), memosShift + memoButtonsGrowth, helpGrowth);
+    place(cmdExit, Twips(7755, 435, 600, 300), memosShift + memoButtonsGrowth, helpGrowth);
+    place(imgOrvane, Twips(8415, 60, 960, 675), memosShift + memoButtonsGrowth + helpGrowth, 0);
+    {
+        // Wider than designed where the font needs it: centred under the logo, yet never reaching
+        // the memo buttons on its left; the window's smallest width makes room on the right.
+        const QRect designed =
+            Twips(7755, 765, 1620, 270).translated(memosShift + memoButtonsGrowth, 0).adjusted(0, 0, helpGrowth, 0);
+        const int width = std::max(designed.width(), lblWebSite->sizeHint().width());
+        const int left = std::max(designed.left(), designed.center().x() + 1 - width / 2);
+        lblWebSite->setGeometry(left, designed.y(), width, designed.height());
+    }
+
+    const int userGrowth = groupGrowth({cmdShowAllUsers, cmdChangeUserProfile}, Twips(45, 45, 1200, 690));
+    place(cmdShowAllUsers, Twips(45, 45, 1200, 690), 0, userGrowth);
+    place(cmdChangeUserProfile, Twips(1290, 45, 1200, 690), userGrowth, userGrowth);
+    place(frameUserInfo, Twips(3240, 1080, 2535, 780), memosShift, 2 * userGrowth);
+    const int replyGrowth = groupGrowth({cmdReplyToSender, cmdReplyToAll, cmdForwardMemo}, Twips(45, 45, 1110, 690));
+    place(cmdReplyToSender, Twips(45, 45, 1110, 690), 0, replyGrowth);
+    place(cmdReplyToAll, Twips(1200, 45, 1110, 690), replyGrowth, replyGrowth);
+    place(cmdForwardMemo, Twips(2355, 45, 1110, 690), 2 * replyGrowth, replyGrowth);
+    place(frameReplyAndForward, Twips(5835, 1080, 3510, 780), memosShift + 2 * userGrowth, 3 * replyGrowth);
+
+    // No smaller than the panes at their smallest with the controls and margins around them.
+    int width = TwipsToPixels(kMemosLeft + modMainLayout::kMinMemosWidth + 120) + memosShift;
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{frameMemoButtons, imgOrvane, lblWebSite, frameReplyAndForward})
+        width = std::max(width, control->geometry().right() + 1 + TwipsToPixels(120));
+    const bool shifted = memosShift != miMemosShift;
+    miMemosShift = memosShift;
+    setMinimumSize(width, TwipsToPixels(modMainLayout::kMemosTop + modMainLayout::kMinPanesHeight + 120));
+    if (shifted && isVisible())
+        Form_Resize();
+    else
+        PlacePanes();
 }
 
 void frmMain::PlacePanes() {
     using namespace modMainLayout;
-    lstFolders->setGeometry(Twips(kFoldersLeft, kFoldersTop, kFoldersWidth, mPanes.FoldersHeight));
-    lvMemos->setGeometry(Twips(kMemosLeft, kMemosTop, mPanes.MemosWidth, mPanes.MemosHeight));
-    lblSplitter->setGeometry(Twips(kMemosLeft, mPanes.SplitterTop, mPanes.MemosWidth, kSplitterHeight));
-    txtSelectedMemoContent->setGeometry(Twips(kMemosLeft, mPanes.PreviewTop, mPanes.MemosWidth, mPanes.PreviewHeight));
+    QRect folders = Twips(kFoldersLeft, kFoldersTop, kFoldersWidth, mPanes.FoldersHeight);
+    folders.setWidth(miFoldersWidth);
+    lstFolders->setGeometry(folders);
+    lvMemos->setGeometry(
+        Twips(kMemosLeft, kMemosTop, mPanes.MemosWidth, mPanes.MemosHeight).translated(miMemosShift, 0));
+    lblSplitter->setGeometry(
+        Twips(kMemosLeft, mPanes.SplitterTop, mPanes.MemosWidth, kSplitterHeight).translated(miMemosShift, 0));
+    txtSelectedMemoContent->setGeometry(
+        Twips(kMemosLeft, mPanes.PreviewTop, mPanes.MemosWidth, mPanes.PreviewHeight).translated(miMemosShift, 0));
     if (lvMemos->columnCount() > 0)
         ApplyNamesWidth();
 }

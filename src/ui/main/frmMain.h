@@ -103,6 +103,9 @@ private:
     // Window, layout and keys.
     void CreateControls();
     void Form_Resize();
+    // Places the buttons, frames and logos by the design's twips, grown where a caption or a folder
+    // name needs more room, and sets the window's smallest size to hold them.
+    void ArrangeControls();
     void PlacePanes();
     void ApplyFonts();
     void EnableRefreshUsersTimer();
@@ -196,6 +199,10 @@ private:
     void cmdFind_Click();
 
     modMainLayout::MemoPaneTwips mPanes;
+    // How far the memo area lies right of its designed place, and the folder pane's width, in pixels:
+    // what the left column grew by for its captions and names.
+    int miMemosShift = 0;
+    int miFoldersWidth = 0;
     // The width the correspondent texts of the list need, in pixels.
     int miNamesWidth = 0;
     // Rows of the memo list by case-folded key.

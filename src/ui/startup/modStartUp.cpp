@@ -14,6 +14,7 @@
 #include "ui/startup/frmSplash.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QWidget>
 #include <cstdio>
@@ -189,9 +190,11 @@ int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEn
     std::unique_ptr<QWidget> mainWindow = StartUp(QCoreApplication::arguments().mid(1), makeMainWindow);
     // Without the main window no window is left, and an event loop would wait for nothing.
     const int status = mainWindow ? QApplication::exec() : EXIT_SUCCESS;
-    if (bEndAtOnce) {
-        if (mainWindow)
-            mainWindow->hide();
+    if (mainWindow)
+        mainWindow->hide();
+    // Text the user copied here is handed to the desktop's clipboard manager as the application
+    // object goes; ending at once would take it away with the process.
+    if (bEndAtOnce && !QGuiApplication::clipboard()->ownsClipboard()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

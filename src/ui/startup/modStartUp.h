@@ -39,7 +39,8 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
 // The program: makes the application object, starts up and runs the event loop for as long as the
 // main window is there. With bEndAtOnce the process ends as soon as the main window has gone (every
 // change is in the store and the settings already), instead of taking its windows, its memos and
-// its display connection down piece by piece; otherwise returns the process's exit status.
+// its display connection down piece by piece, unless it holds the clipboard, which the application
+// object hands on as it goes; otherwise returns the process's exit status.
 int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEndAtOnce = false);
 
 } // namespace modStartUp
