@@ -36,7 +36,7 @@ public:
     using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
 
     clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne)
-        : mSlots(lCount), mStates(std::move(states)), mReadOne(std::move(readOne)) {
+        : mlCount(lCount), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)) {
         const size_t workers = std::min(mStates.size(), lCount);
         mThreads.reserve(workers);
         for (size_t i = 0; i < workers; ++i)
@@ -46,13 +46,13 @@ public:
     clsOrderedReads(const clsOrderedReads&) = delete;
     clsOrderedReads& operator=(const clsOrderedReads&) = delete;
 
-    size_t Count() const { return mSlots.size(); }
+    size_t Count() const { return mlCount; }
 
     // The record of the file lIndex, once read; waits for it. Records are taken in listing order,
     // each once. A stop met on it is raised here, after the workers have ended; or, given stop, it
     // is handed over there, for the caller to raise with RaiseStop or to pass over.
     Record Take(size_t lIndex, std::exception_ptr* stop = nullptr) {
-        Slot& slot = mSlots[lIndex];
+        Slot& slot = mSlots[lIndex % mSlots.size()];
         if (!slot.Ready.load(std::memory_order_acquire)) {
             std::unique_lock lock(mMutex);
             mReady.wait(lock, [&] { return slot.Ready.load(std::memory_order_acquire); });
@@ -61,7 +61,18 @@ public:
             RaiseStop(slot.Stop);
         if (stop)
             *stop = std::move(slot.Stop);
-        return std::move(slot.Value);
+        Record value = std::move(slot.Value);
+        slot.Value = Record{};
+        slot.Stop = nullptr;
+        // The slot serves the record kAhead places further on.
+        {
+            const std::lock_guard lock(mMutex);
+            slot.Ready.store(false, std::memory_order_relaxed);
+            mlTaken = lIndex + 1;
+        }
+        if (mlWaitingWorkers.load(std::memory_order_relaxed) > 0)
+            mFree.notify_all();
+        return value;
     }
 
     // Ends the workers and raises the stop on this thread.
@@ -76,7 +87,7 @@ public:
 
     // True once the record lIndex is read; waits until then or until the deadline.
     bool WaitUntil(size_t lIndex, std::chrono::steady_clock::time_point deadline) {
-        Slot& slot = mSlots[lIndex];
+        Slot& slot = mSlots[lIndex % mSlots.size()];
         if (slot.Ready.load(std::memory_order_acquire))
             return true;
         std::unique_lock lock(mMutex);
@@ -85,7 +96,11 @@ public:
 
     // Reads no further file and waits for the workers to end.
     void Finish() {
-        mlStopAt.store(0, std::memory_order_relaxed);
+        {
+            const std::lock_guard lock(mMutex);
+            mlStopAt.store(0, std::memory_order_relaxed);
+        }
+        mFree.notify_all();
         for (std::thread& thread : mThreads)
             if (thread.joinable())
                 thread.join();
@@ -103,9 +118,21 @@ private:
         const modErrorHandling::clsCarryStopsScope carry;
         for (;;) {
             const size_t index = mlNext.fetch_add(1, std::memory_order_relaxed);
-            if (index >= mSlots.size() || index > mlStopAt.load(std::memory_order_relaxed))
+            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed))
                 return;
-            Slot& slot = mSlots[index];
+            // Workers run at most kAhead records ahead of the calling thread, so the records
+            // waiting for it hold little memory however large the folder.
+            if (index >= mlTaken + mSlots.size()) {
+                std::unique_lock lock(mMutex);
+                ++mlWaitingWorkers;
+                mFree.wait(lock, [&] {
+                    return index < mlTaken + mSlots.size() || index > mlStopAt.load(std::memory_order_relaxed);
+                });
+                --mlWaitingWorkers;
+                if (index > mlStopAt.load(std::memory_order_relaxed))
+                    return;
+            }
+            Slot& slot = mSlots[index % mSlots.size()];
             try {
                 mReadOne(state, index, slot.Value);
             } catch (...) {
@@ -123,6 +150,9 @@ private:
         }
     }
 
+    static constexpr size_t kAhead = 256;
+
+    size_t mlCount;
     std::vector<Slot> mSlots;
     std::vector<State> mStates;
     ReadOne mReadOne;
@@ -130,6 +160,10 @@ private:
     std::atomic<size_t> mlStopAt{std::numeric_limits<size_t>::max()};
     std::mutex mMutex;
     std::condition_variable mReady;
+    // Changed under mMutex: the records taken so far, and the workers waiting for a slot to come free.
+    std::atomic<size_t> mlTaken{0};
+    std::atomic<int> mlWaitingWorkers{0};
+    std::condition_variable mFree;
     std::vector<std::thread> mThreads;
 };
 
