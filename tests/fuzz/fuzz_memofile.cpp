@@ -19,6 +19,7 @@
 #include "store/clsData.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -110,9 +111,15 @@ std::vector<ReadMemo> OneAfterAnother(const QString& sFolderName) {
 
 const QStringList kInputNames{QStringLiteral("Input-a"), QStringLiteral("Input-q"), QStringLiteral("Input-z")};
 
+// Written anew for each reading, with one modification time, so that both readings see the same date.
 void WriteInputs(const uint8_t* data, size_t size) {
-    for (const QString& name : kInputNames)
+    static const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QString& name : kInputNames) {
         WriteUserFile(QStringLiteral("KvNtO-[Sent Memos]/") + name + QStringLiteral(".KVN"), data, size);
+        QFile file(clsData::MemoFilePath(gsUserID, kSentMemosFolder, 0, name));
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(written, QFileDevice::FileModificationTime))
+            std::abort();
+    }
 }
 
 void CompareWithOneAfterAnother(const uint8_t* data, size_t size) {
@@ -143,14 +150,15 @@ void CompareWithOneAfterAnother(const uint8_t* data, size_t size) {
     if (memos.Count() != int(expected.size()))
         Finding("reading side by side gives another number of memos");
     for (int i = 1; i <= memos.Count(); ++i) {
-        const clsMemo* memo = memos.Item(i);
+        clsMemo* memo = memos.Item(i);
         const ReadMemo& want = expected[size_t(i - 1)];
         if (memo->FileName() != want.FileName || memo->MemoDate() != want.MemoDate ||
             memo->NeedDecode() != want.ContentWaits || memo->From() != want.Record.From ||
             memo->ToUsers() != want.Record.ToUsers || memo->Subject() != want.Record.Subject ||
             memo->ReadReceipt() != want.Record.ReadReceipt || memo->Critical() != want.Record.Critical ||
-            memo->Draft() != want.Record.Draft || (!want.ContentWaits && memo->Content() != want.Record.Content))
+            memo->Draft() != want.Record.Draft || (!want.ContentWaits && memo->Content() != want.Record.Content)) {
             Finding("reading side by side gives another memo, or another order, than one after another");
+        }
     }
 }
 
