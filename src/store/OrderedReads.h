@@ -54,8 +54,12 @@ public:
     Record Take(size_t lIndex, std::exception_ptr* stop = nullptr) {
         Slot& slot = mSlots[lIndex % mSlots.size()];
         if (!slot.Ready.load(std::memory_order_acquire)) {
-            std::unique_lock lock(mMutex);
-            mReady.wait(lock, [&] { return slot.Ready.load(std::memory_order_acquire); });
+            ++mlWaitingTakers;
+            {
+                std::unique_lock lock(mMutex);
+                mReady.wait(lock, [&] { return slot.Ready.load(); });
+            }
+            --mlWaitingTakers;
         }
         if (slot.Stop && !stop)
             RaiseStop(slot.Stop);
@@ -65,13 +69,12 @@ public:
         slot.Value = Record{};
         slot.Stop = nullptr;
         // The slot serves the record kAhead places further on.
-        {
-            const std::lock_guard lock(mMutex);
-            slot.Ready.store(false, std::memory_order_relaxed);
-            mlTaken = lIndex + 1;
-        }
-        if (mlWaitingWorkers.load(std::memory_order_relaxed) > 0)
+        slot.Ready.store(false);
+        mlTaken = lIndex + 1;
+        if (mlWaitingWorkers.load() > 0) {
+            { const std::lock_guard lock(mMutex); }
             mFree.notify_all();
+        }
         return value;
     }
 
@@ -90,8 +93,14 @@ public:
         Slot& slot = mSlots[lIndex % mSlots.size()];
         if (slot.Ready.load(std::memory_order_acquire))
             return true;
-        std::unique_lock lock(mMutex);
-        return mReady.wait_until(lock, deadline, [&] { return slot.Ready.load(std::memory_order_acquire); });
+        ++mlWaitingTakers;
+        bool ready = false;
+        {
+            std::unique_lock lock(mMutex);
+            ready = mReady.wait_until(lock, deadline, [&] { return slot.Ready.load(); });
+        }
+        --mlWaitingTakers;
+        return ready;
     }
 
     // Reads no further file and waits for the workers to end.
@@ -123,11 +132,9 @@ private:
             // Workers run at most kAhead records ahead of the calling thread, so the records
             // waiting for it hold little memory however large the folder.
             if (index >= mlTaken + mSlots.size()) {
-                std::unique_lock lock(mMutex);
                 ++mlWaitingWorkers;
-                mFree.wait(lock, [&] {
-                    return index < mlTaken + mSlots.size() || index > mlStopAt.load(std::memory_order_relaxed);
-                });
+                std::unique_lock lock(mMutex);
+                mFree.wait(lock, [&] { return index < mlTaken + mSlots.size() || index > mlStopAt.load(); });
                 --mlWaitingWorkers;
                 if (index > mlStopAt.load(std::memory_order_relaxed))
                     return;
@@ -142,11 +149,12 @@ private:
                 while (index < stopAt && !mlStopAt.compare_exchange_weak(stopAt, index, std::memory_order_relaxed)) {
                 }
             }
-            {
-                const std::lock_guard lock(mMutex);
-                slot.Ready.store(true, std::memory_order_release);
+            // The calling thread is woken only when it waits: it mostly finds records ready.
+            slot.Ready.store(true);
+            if (mlWaitingTakers.load() > 0) {
+                { const std::lock_guard lock(mMutex); }
+                mReady.notify_all();
             }
-            mReady.notify_all();
         }
     }
 
@@ -160,9 +168,11 @@ private:
     std::atomic<size_t> mlStopAt{std::numeric_limits<size_t>::max()};
     std::mutex mMutex;
     std::condition_variable mReady;
-    // Changed under mMutex: the records taken so far, and the workers waiting for a slot to come free.
+    // The records taken so far; the workers waiting for a slot to come free, and the calling thread
+    // waiting for a record: each side wakes the other only when it is counted here.
     std::atomic<size_t> mlTaken{0};
     std::atomic<int> mlWaitingWorkers{0};
+    std::atomic<int> mlWaitingTakers{0};
     std::condition_variable mFree;
     std::vector<std::thread> mThreads;
 };
