@@ -53,6 +53,11 @@ public:
     // is handed over there, for the caller to raise with RaiseStop or to pass over.
     Record Take(size_t lIndex, std::exception_ptr* stop = nullptr) {
         Slot& slot = mSlots[lIndex % mSlots.size()];
+        // A record is mostly a few microseconds away: looking again a while costs less than sleeping
+        // and being woken for each one.
+        for (int i = 0; i < kSpins && !slot.Ready.load(std::memory_order_acquire); ++i)
+            if (i % 64 == 63)
+                std::this_thread::yield();
         if (!slot.Ready.load(std::memory_order_acquire)) {
             ++mlWaitingTakers;
             {
@@ -159,6 +164,7 @@ private:
     }
 
     static constexpr size_t kAhead = 256;
+    static constexpr int kSpins = 4096;
 
     size_t mlCount;
     std::vector<Slot> mSlots;
