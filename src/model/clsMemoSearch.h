@@ -11,8 +11,7 @@
 
 class clsData;
 namespace modOrderedReads {
-template <class Record, class State>
-class clsOrderedReads;
+template <class Record, class State> class clsOrderedReads;
 }
 class clsFolders;
 class clsUsers;
