@@ -1,11 +1,12 @@
 // The main window's rows, apart from kvbench so the widgets never weigh on its memory rows:
-//   kvbench-window DIR [--quick] [--only fill|program|search|announce]
+//   kvbench-window DIR [--quick] [--only fill|waits|program|search|announce]
 // DIR is the scratch directory that "kvbench generate" filled. Prints table rows.
 #include "AnnounceBench.h"
 #include "BenchTools.h"
 #include "MemoListBench.h"
 #include "SearchBench.h"
 #include "StoreGenerator.h"
+#include "WindowWaitBench.h"
 
 #include "startup/Memory.h"
 #include "startup/clsApp.h"
@@ -69,6 +70,19 @@ void MeasureProgramStart(const QString& sDir, int iRuns) {
              m.Ours / m.Floor);
 }
 
+// Where users wait in the window, on the folder of kListedMemos memos.
+void MeasureWindowWaits(const QString& sDir, int iRuns) {
+    const modWindowWaitBench::Rows rows = modWindowWaitBench::Measure(
+        modStoreGenerator::MemoStore(sDir), modStoreGenerator::ReaderID(kListedMemos), kListedMemos, iRuns);
+    const std::string n = std::to_string(kListedMemos);
+    PrintRow("sort memo list " + n + " by header click", FormatMs(rows.SortByHeader.Ours),
+             FormatMs(rows.SortByHeader.Floor), rows.SortByHeader.Ours / rows.SortByHeader.Floor);
+    PrintRow("switch to folder " + n, FormatMs(rows.SwitchFolder.Ours), FormatMs(rows.SwitchFolder.Floor),
+             rows.SwitchFolder.Ours / rows.SwitchFolder.Floor);
+    PrintRow("open memo from list " + n, FormatMs(rows.OpenMemo.Ours), FormatMs(rows.OpenMemo.Floor),
+             rows.OpenMemo.Ours / rows.OpenMemo.Floor);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +93,7 @@ int main(int argc, char** argv) {
         args.append(QString::fromLocal8Bit(argv[i]));
     QString dir = args.value(0);
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) {
-        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|program|search|announce]\n");
+        std::fprintf(stderr, "usage: kvbench-window DIR [--quick] [--only fill|waits|program|search|announce]\n");
         return 2;
     }
     if (!dir.endsWith('/'))
@@ -91,6 +105,8 @@ int main(int argc, char** argv) {
     const QString only = at > 0 ? args.value(at + 1) : QString();
     if (only.isEmpty() || only == QLatin1String("fill"))
         MeasureFillMemoList(dir, iRuns);
+    if (only.isEmpty() || only == QLatin1String("waits"))
+        MeasureWindowWaits(dir, iRuns);
     if (only.isEmpty() || only == QLatin1String("program"))
         MeasureProgramStart(dir, iRuns);
     if (only.isEmpty() || only == QLatin1String("search"))

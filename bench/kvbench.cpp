@@ -264,7 +264,8 @@ void Measure(const QString& sDir, bool bQuick, bool bShare, const QString& sOnly
         MeasureLoadAccounts(sDir, iRuns, iColdRuns);
     if (wanted("password") && !bShare)
         MeasureCheckPassword(sDir, iRuns);
-    if (wanted("search"))
+    // The search row's store of 20,000 memos is not written on a share.
+    if (wanted("search") && !bShare)
         MeasureSearch(sDir, iRuns);
 }
 

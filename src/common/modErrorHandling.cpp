@@ -46,7 +46,27 @@ const QMap<long, QString>& StringTable() {
     return table;
 }
 
+thread_local bool tlCarryStops = false;
+
 } // namespace
+
+clsCarryStopsScope::clsCarryStopsScope() : mbBefore(std::exchange(tlCarryStops, true)) {}
+
+clsCarryStopsScope::~clsCarryStopsScope() {
+    tlCarryStops = mbBefore;
+}
+
+void clsCarriedStop::Raise() const {
+    switch (mKind) {
+    case Kind::SystemError:
+        HandleSystemError(static_cast<int>(mlNumber), msSource, msText);
+    case Kind::Failure:
+        HandleFailure(mlNumber, msSource, msText);
+    case Kind::Error:
+        break;
+    }
+    HandleError(mlNumber, msSource, mbUseErrDescription, msText);
+}
 
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
     return std::exchange(Presenter(), std::move(presenter));
@@ -88,6 +108,14 @@ QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const 
 }
 
 void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDescription, const QString& sExtraText) {
+    if (tlCarryStops) {
+        clsCarriedStop stop;
+        stop.mlNumber = lErrorNumber;
+        stop.msSource = sErrorSource;
+        stop.mbUseErrDescription = bUseErrDescription;
+        stop.msText = sExtraText;
+        throw stop;
+    }
     gbReportingError = true;
     // Paths and names come from the store: shown as the command-line listings show them, so that a
     // crafted name can neither forge a line of the message nor drive a terminal.
@@ -103,12 +131,28 @@ void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDes
 }
 
 void HandleFailure(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {
+    if (tlCarryStops) {
+        clsCarriedStop stop;
+        stop.mKind = clsCarriedStop::Kind::Failure;
+        stop.mlNumber = lErrorNumber;
+        stop.msSource = sErrorSource;
+        stop.msText = sDescription;
+        throw stop;
+    }
     Err().Number = lErrorNumber;
     Err().Description = sDescription;
     HandleError(lErrorNumber, sErrorSource, true, QString());
 }
 
 void HandleSystemError(int iErrno, const QString& sErrorSource, const QString& sPath) {
+    if (tlCarryStops) {
+        clsCarriedStop stop;
+        stop.mKind = clsCarriedStop::Kind::SystemError;
+        stop.mlNumber = iErrno;
+        stop.msSource = sErrorSource;
+        stop.msText = sPath;
+        throw stop;
+    }
     if (iErrno == 0)
         iErrno = EIO;
     QString description = QString::fromLocal8Bit(std::strerror(iErrno));

@@ -43,6 +43,37 @@ ErrObject& Err();
 // Reports a failure described in the program's own words (no errno behind it).
 [[noreturn]] void HandleFailure(long lErrorNumber, const QString& sErrorSource, const QString& sDescription);
 
+// A stop met on a worker thread, which must not show anything or touch the error object: it is
+// thrown on that thread instead, carried to the thread that asked for the work and raised there
+// as it would have been raised on the worker.
+class clsCarriedStop {
+public:
+    [[noreturn]] void Raise() const;
+
+private:
+    friend void HandleError(long, const QString&, bool, const QString&);
+    friend void HandleSystemError(int, const QString&, const QString&);
+    friend void HandleFailure(long, const QString&, const QString&);
+    enum class Kind { Error, SystemError, Failure };
+    Kind mKind = Kind::Error;
+    long mlNumber = 0; // the error number, or the errno
+    QString msSource;
+    bool mbUseErrDescription = false;
+    QString msText; // the extra text, the path or the description
+};
+
+// While one lives on a thread, the stops raised on that thread are thrown as clsCarriedStop.
+class clsCarryStopsScope {
+public:
+    clsCarryStopsScope();
+    ~clsCarryStopsScope();
+    clsCarryStopsScope(const clsCarryStopsScope&) = delete;
+    clsCarryStopsScope& operator=(const clsCarryStopsScope&) = delete;
+
+private:
+    bool mbBefore;
+};
+
 QString GetErrorText(long lErrorNumber);
 // Error 1035 where the empty file was an account file: the table's text speaks of a memo.
 QString IncompleteAccountFileText();

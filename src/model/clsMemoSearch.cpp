@@ -6,13 +6,13 @@
 #include "model/clsUsers.h"
 #include "startup/StartupGlobals.h"
 #include "store/DefaultFolders.h"
+#include "store/OrderedReads.h"
 #include "store/clsData.h"
 
 clsMemoSearch::clsMemoSearch(const QString& sQuery, const QLocale& locale,
                              const std::vector<modSearchRules::SearchAccount>& accounts,
                              std::vector<SearchFolder> folders)
-    : mMatcher(sQuery, locale, accounts), mFolders(std::move(folders)), mReader(std::make_unique<clsData>()) {
-    mReader->SetLeaveStoreUnchanged(true);
+    : mMatcher(sQuery, locale, accounts), msUserID(gsUserID), mFolders(std::move(folders)) {
     if (mMatcher.IsEmpty())
         mlNextFolder = mFolders.size();
 }
@@ -28,10 +28,20 @@ bool clsMemoSearch::Step(std::chrono::nanoseconds budget, std::vector<SearchHit>
     const Clock::time_point end = Clock::now() + budget;
     // Every folder is listed first, so the count of files to read is known early for the progress.
     do {
-        if (!Listed())
+        if (!Listed()) {
             ListNextFolder();
-        else if (!Done())
-            ReadNextFile(found);
+            continue;
+        }
+        if (Done())
+            break;
+        if (!mReads)
+            StartReading();
+        // The workers read on while the window takes keys; only what they have read is taken here.
+        if (!mReads->WaitUntil(mlNextFile, end))
+            break;
+        std::optional<SearchHit> hit = mReads->Take(mlNextFile++);
+        if (hit)
+            found.push_back(std::move(*hit));
     } while (!Done() && Clock::now() < end);
     return !Done();
 }
@@ -45,37 +55,51 @@ void clsMemoSearch::ListNextFolder() {
         mFiles.push_back({folder, std::move(name)});
 }
 
-void clsMemoSearch::ReadNextFile(std::vector<SearchHit>& found) {
-    ListedFile& file = mFiles[mlNextFile++];
+void clsMemoSearch::StartReading() {
+    std::vector<Worker> workers(size_t(modOrderedReads::WorkerCount(clsData::UserDirectory(msUserID))));
+    for (Worker& worker : workers) {
+        worker.Reader = std::make_unique<clsData>();
+        worker.Reader->SetLeaveStoreUnchanged(true);
+        worker.Reader->SetUpForWorker();
+        worker.Matcher = mMatcher;
+    }
+    mReads = std::make_unique<modOrderedReads::clsOrderedReads<std::optional<SearchHit>, Worker>>(
+        mFiles.size(), std::move(workers),
+        [this](Worker& worker, size_t lIndex, std::optional<SearchHit>& hit) { hit = ReadFile(worker, lIndex); });
+}
+
+std::optional<SearchHit> clsMemoSearch::ReadFile(Worker& worker, size_t lIndex) {
+    ListedFile& file = mFiles[lIndex];
     const SearchFolder& folder = mFolders[file.Folder];
+    clsData& reader = *worker.Reader;
     bool decode = true;
     qint32 noDeferral = -1;
     // A file moved away by another copy of the program, or still being written, is passed over.
-    if (!mReader->LoadDataFromFile(file.Name, gsUserID, folder.Name, folder.OrderNo, decode, true, noDeferral))
-        return;
+    if (!reader.LoadDataFromFile(file.Name, msUserID, folder.Name, folder.OrderNo, decode, true, noDeferral))
+        return std::nullopt;
     // The text is compared as the file holds it, without being decoded.
-    const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(*mReader, gsUserID, false);
+    const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(reader, msUserID, false);
     if (!record)
-        return;
+        return std::nullopt;
     const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
     static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
-    const QByteArrayView* content = mReader->FindParameters(kContent)[0];
+    const QByteArrayView* content = reader.FindParameters(kContent)[0];
     const modSearchRules::SearchedMemo memo{record->Subject, content ? *content : QByteArrayView(), record->From,
                                             &record->Recipients};
-    if (!mMatcher.Matches(memo, !newMemo))
-        return;
+    if (!worker.Matcher->Matches(memo, !newMemo))
+        return std::nullopt;
     SearchHit hit;
     hit.FolderName = folder.Name;
     hit.OrderNo = folder.OrderNo;
     hit.FileName = std::move(file.Name);
-    hit.MemoDate = mReader->GetFileDate();
+    hit.MemoDate = reader.GetFileDate();
     hit.Subject = record->Subject;
     hit.From = record->From;
     hit.ToUsers = record->ToUsers;
     hit.Draft = record->Draft;
     hit.Critical = record->Critical;
     hit.NewMemo = newMemo;
-    found.push_back(std::move(hit));
+    return hit;
 }
 
 std::vector<modSearchRules::SearchAccount> clsMemoSearch::Accounts(const clsUsers& users) {

@@ -6,9 +6,13 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class clsData;
+namespace modOrderedReads {
+template <class Record, class State> class clsOrderedReads;
+}
 class clsFolders;
 class clsUsers;
 
@@ -47,8 +51,8 @@ public:
 
     // True when the query holds no word: nothing is looked for.
     bool IsEmpty() const { return mMatcher.IsEmpty(); }
-    // Lists and reads until budget has passed (one folder listing or one file at the least) or all
-    // is done, appending the memos that match to found. False once everything has been read.
+    // Lists (one folder at the least) and takes what the workers have read until budget has passed or
+    // all is done, appending the memos that match to found. False once everything has been read.
     bool Step(std::chrono::nanoseconds budget, std::vector<SearchHit>& found);
     bool Done() const;
     // Memo files listed and read so far; the listed count is final once Listed() is true.
@@ -66,14 +70,23 @@ private:
         size_t Folder;
         QString Name;
     };
+    // What a worker reads with: a reader (one buffer, each folder opened once) and a matcher of its
+    // own, which keeps scratch buffers.
+    struct Worker {
+        std::unique_ptr<clsData> Reader;
+        std::optional<modSearchRules::clsMemoMatcher> Matcher;
+    };
     void ListNextFolder();
-    void ReadNextFile(std::vector<SearchHit>& found);
+    void StartReading();
+    std::optional<SearchHit> ReadFile(Worker& worker, size_t lIndex);
 
     modSearchRules::clsMemoMatcher mMatcher;
+    QString msUserID;
     std::vector<SearchFolder> mFolders;
     size_t mlNextFolder = 0;
     std::vector<ListedFile> mFiles;
     size_t mlNextFile = 0;
-    // One reader for every file: one buffer, and each folder opened once.
-    std::unique_ptr<clsData> mReader;
+    // The files are read and matched side by side on workers, once every folder is listed, and the
+    // matches taken here in listing order.
+    std::unique_ptr<modOrderedReads::clsOrderedReads<std::optional<SearchHit>, Worker>> mReads;
 };

@@ -4,6 +4,7 @@
 #include "model/RecipientsList.h"
 #include "model/clsMemo.h"
 #include "startup/StartupGlobals.h"
+#include "store/OrderedReads.h"
 #include "store/clsData.h"
 
 clsMemos::clsMemos(clsFolder* objFolder) : mobjFolder(objFolder) {}
@@ -38,32 +39,103 @@ clsMemo* clsMemos::Add(const MemoRecord& record, const QString& sFileName, const
     return mMemos.Append(sFileName, std::move(memo), QStringLiteral("clsMemos:Add Method"));
 }
 
+namespace {
+
+// A memo file read on a worker, waiting for its turn.
+struct AheadFile {
+    std::optional<MemoRecord> Record;
+    QString MemoDate;
+    bool ContentWaits = false;
+    clsData::AheadRead Ahead;
+    bool NeedsCallingThread = false;
+};
+
+} // namespace
+
 bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool bCheckingForNewMemos,
                              qint32& lNoNewMemos) {
     const clsBusyScope busy;
-    qint32 noMemosPassedDateTest = 0;
     clsData listing;
-    // One reader for every file of the folder: one buffer, and the folder opened once.
-    clsData file;
+    std::vector<QString> names;
     for (QString fileName = listing.GetFirstMemo(sFolderName, lOrderNo); !fileName.isEmpty();
-         fileName = listing.GetNextMemo()) {
-        if (bCheckingForNewMemos && mMemos.Item(fileName))
-            continue;
+         fileName = listing.GetNextMemo())
+        if (!bCheckingForNewMemos || !mMemos.Item(fileName))
+            names.push_back(std::move(fileName));
+
+    // From the 50th memo that passes the date test on, contents wait until the memo is opened.
+    qint32 noMemosPassedDateTest = 0;
+    const QString userID = gsUserID;
+    auto add = [&](const MemoRecord& record, const QString& sFileName, const QString& sMemoDate, bool bDecoded) {
+        clsMemo* memo = Add(record, sFileName, sMemoDate);
+        memo->SetNeedDecode(!bDecoded);
+        if (bCheckingForNewMemos)
+            ++lNoNewMemos;
+    };
+    // One reader for every file read here: one buffer, and the folder opened once.
+    clsData file;
+    auto readHere = [&](const QString& sFileName) {
         bool decode = true;
         const qint32 passedBefore = noMemosPassedDateTest;
         // A file still being written is left for the next look, and does not count; one moved away
         // by another copy of the program is passed over.
         std::optional<MemoRecord> record;
-        if (file.LoadDataFromFile(fileName, gsUserID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest))
-            record = modMemoRecord::ReadMemoRecord(file, gsUserID);
+        if (file.LoadDataFromFile(sFileName, userID, sFolderName, lOrderNo, decode, false, noMemosPassedDateTest))
+            record = modMemoRecord::ReadMemoRecord(file, userID);
         if (!record) {
             noMemosPassedDateTest = passedBefore;
+            return;
+        }
+        add(*record, sFileName, file.GetFileDate(), decode);
+    };
+    if (names.size() < 2) {
+        for (const QString& name : names)
+            readHere(name);
+        return !listing.Vanished();
+    }
+
+    // The files are read side by side on workers, each with a reader of its own, and taken here in
+    // listing order: the same memos, in the same order, and the same stop at the first bad file.
+    const int workers = modOrderedReads::WorkerCount(clsData::FolderDirectory(userID, sFolderName, lOrderNo));
+    std::vector<std::unique_ptr<clsData>> readers;
+    for (int i = 0; i < workers; ++i) {
+        readers.push_back(std::make_unique<clsData>());
+        readers.back()->SetUpForWorker();
+    }
+    modOrderedReads::clsOrderedReads<AheadFile, std::unique_ptr<clsData>> reads(
+        names.size(), std::move(readers),
+        [&names, &userID, &sFolderName, lOrderNo](std::unique_ptr<clsData>& reader, size_t lIndex, AheadFile& ahead) {
+            bool decode = true;
+            const bool read =
+                reader->LoadMemoFileAhead(names[lIndex], userID, sFolderName, lOrderNo, decode, ahead.Ahead);
+            ahead.NeedsCallingThread = reader->NeedsCallingThread();
+            if (!read)
+                return;
+            ahead.Record = modMemoRecord::ReadMemoRecord(*reader, userID);
+            ahead.MemoDate = reader->GetFileDate();
+            ahead.ContentWaits = !decode;
+        });
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::exception_ptr stop;
+        AheadFile ahead = reads.Take(i, &stop);
+        // Read here instead: an empty file, which goes, and a file whose outcome depends on the
+        // count, where the count has reached the point at which its content waits and reading it
+        // whole may not give that.
+        const bool countReached = ahead.Ahead.ContentCounted && noMemosPassedDateTest >= 50;
+        if (ahead.NeedsCallingThread || (countReached && (stop || !ahead.Ahead.ContentLast))) {
+            readHere(names[i]);
             continue;
         }
-        clsMemo* memo = Add(*record, fileName, file.GetFileDate());
-        memo->SetNeedDecode(!decode);
-        if (bCheckingForNewMemos)
-            ++lNoNewMemos;
+        if (stop)
+            reads.RaiseStop(stop);
+        if (!ahead.Record)
+            continue;
+        if (countReached) {
+            ahead.Record->Content.clear();
+            ahead.ContentWaits = true;
+        }
+        if (ahead.Ahead.PassedDateTest && noMemosPassedDateTest < 50)
+            ++noMemosPassedDateTest;
+        add(*ahead.Record, names[i], ahead.MemoDate, !ahead.ContentWaits);
     }
     return !listing.Vanished();
 }

@@ -85,31 +85,43 @@ bool clsUser::LoadUserInfo() {
 }
 
 bool clsUser::LoadUserInfo(clsData& data) {
+    const std::optional<AccountRecord> account = ReadAccount(data, msUserID);
+    if (!account)
+        return false;
+    SetAccount(*account);
+    return true;
+}
+
+std::optional<clsUser::AccountRecord> clsUser::ReadAccount(clsData& data, const QString& sUserID) {
     bool decode = true;
     qint32 noDeferral = -1;
-    if (!data.LoadDataFromFile(kAccountFile, msUserID, QString(), 0, decode, true, noDeferral))
-        return false;
+    if (!data.LoadDataFromFile(kAccountFile, sUserID, QString(), 0, decode, true, noDeferral))
+        return std::nullopt;
     enum Field { UserID, FullName, TelephoneNo, Password, DateCreated };
     const auto values = data.FindParameters<5>({"UserID", "FullName", "TelephoneNo", "Password", "DateCreated"});
     // Where writing falls back to the final name, the file may end between two parameters for a moment.
     if (std::find(values.begin(), values.end(), nullptr) != values.end() && data.IsYoung())
-        return false;
+        return std::nullopt;
     auto text = [&](Field field) {
         if (!values[field])
             data.RaiseTamperedFileError();
         return modCodepage::Decode(*values[field]);
     };
-    if (!modText::SameUpperCase(text(UserID), msUserID))
+    if (!modText::SameUpperCase(text(UserID), sUserID))
         data.RaiseTamperedFileError();
-    const QString fullName = text(FullName);
-    const QString telephoneNumber = text(TelephoneNo);
-    const QString password = text(Password);
-    const QString dateCreated = text(DateCreated);
-    if (modPassword::IsMalformed(password))
+    AccountRecord account;
+    account.FullName = text(FullName);
+    account.TelephoneNumber = text(TelephoneNo);
+    account.Password = text(Password);
+    account.DateCreated = text(DateCreated);
+    if (modPassword::IsMalformed(account.Password))
         data.RaiseTamperedFileError();
-    SetFullName(fullName);
-    msTelephoneNumber = telephoneNumber;
-    msPassword = password;
-    msDateCreated = dateCreated;
-    return true;
+    return account;
+}
+
+void clsUser::SetAccount(const AccountRecord& account) {
+    SetFullName(account.FullName);
+    msTelephoneNumber = account.TelephoneNumber;
+    msPassword = account.Password;
+    msDateCreated = account.DateCreated;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class clsData;
 class clsFolders;
@@ -42,6 +43,17 @@ public:
     bool LoadUserInfo();
     // The same through a reader that serves many account files with one buffer.
     bool LoadUserInfo(clsData& reader);
+
+    // An account file's details, read without making a user (a reader on a worker).
+    struct AccountRecord {
+        QString FullName;
+        QString TelephoneNumber;
+        QString Password;
+        QString DateCreated;
+    };
+    // Nothing while the account file is still being written; every fault of the file ends the program.
+    static std::optional<AccountRecord> ReadAccount(clsData& reader, const QString& sUserID);
+    void SetAccount(const AccountRecord& account);
 
 private:
     QString msUserID;

@@ -6,6 +6,8 @@
 #include "model/clsUser.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
+#include "store/OrderedReads.h"
+#include "store/StoreContext.h"
 #include "store/clsData.h"
 
 namespace {
@@ -17,22 +19,56 @@ clsUsers::~clsUsers() = default;
 
 void clsUsers::GetUsers() {
     ++mlRevision;
+    // The listing stops at a directory that is not ours; the accounts listed before it are read
+    // first, as reading them one after another in listing order would.
     clsData listing;
-    // One reader for every account file: one buffer for them all.
-    clsData reader;
+    std::vector<QString> userIDs;
+    std::optional<modErrorHandling::clsCarriedStop> listingStop;
+    try {
+        const modErrorHandling::clsCarryStopsScope carry;
+        for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID())
+            userIDs.push_back(std::move(userID));
+    } catch (const modErrorHandling::clsCarriedStop& stop) {
+        listingStop = stop;
+    }
+    if (userIDs.empty() && listingStop)
+        listingStop->Raise();
+
+    // The account files are read side by side on workers and taken here in listing order.
+    std::vector<std::unique_ptr<clsData>> readers;
+    const int workers = userIDs.size() < 2 ? 1 : modOrderedReads::WorkerCount(modStoreContext::MemoStorageDirectory());
+    for (int i = 0; i < workers; ++i) {
+        readers.push_back(std::make_unique<clsData>());
+        readers.back()->SetUpForWorker();
+    }
+    using Account = std::optional<clsUser::AccountRecord>;
+    modOrderedReads::clsOrderedReads<Account, std::unique_ptr<clsData>> reads(
+        userIDs.size(), std::move(readers),
+        [&userIDs](std::unique_ptr<clsData>& reader, size_t lIndex, Account& account) {
+            account = clsUser::ReadAccount(*reader, userIDs[lIndex]);
+        });
     // Into an empty collection the accounts go in as listed and are put in order once, which gives
     // the order that adding them one by one gives.
     const bool sortOnce = Count() == 0;
-    for (QString userID = listing.GetFirstUserID(); !userID.isEmpty(); userID = listing.GetNextUserID()) {
-        std::unique_ptr<clsUser> user = LoadUser(userID, reader);
-        if (user && sortOnce)
-            mUsers.Append(userID, std::move(user), kAddSource);
-        else if (user)
-            AddUserToCollection(std::move(user), userID);
+    for (size_t i = 0; i < userIDs.size(); ++i) {
+        const Account account = reads.Take(i);
+        if (!account)
+            continue;
+        auto user = std::make_unique<clsUser>();
+        user->SetUserID(userIDs[i]);
+        user->SetAccount(*account);
+        if (sortOnce)
+            mUsers.Append(userIDs[i], std::move(user), kAddSource);
+        else
+            AddUserToCollection(std::move(user), userIDs[i]);
     }
     if (sortOnce)
         mUsers.SortLaterFirstAmongEquals(
             [](const clsUser& a, const clsUser& b) { return a.FullName() < b.FullName(); });
+    if (listingStop) {
+        reads.Finish();
+        listingStop->Raise();
+    }
 }
 
 clsUser* clsUsers::Add(const QString& sUserID) {

@@ -91,6 +91,8 @@ QString WithoutSlash(const QString& sDir) {
 
 } // namespace
 
+clsData::clsData() : msRoot(Root()) {}
+
 // ---------------------------------------------------------------------------------------------
 // Directories
 
@@ -252,7 +254,7 @@ QString clsData::GetFileDate() const {
 }
 
 QString clsData::FilePath() const {
-    QString path = Root();
+    QString path = msRoot;
     if (!mFile.UserID.isEmpty())
         path += GetFolderName(mFile.UserID, 0) + '/';
     if (!mFile.FolderName.isEmpty())
@@ -276,9 +278,15 @@ int clsData::ReadFile(modStoreFiles::FileTimes& times) {
         folder->UserID = mFile.UserID;
         folder->FolderName = mFile.FolderName;
         folder->OrderNo = mFile.OrderNo;
-        const QString dir = mFile.FolderName.isEmpty() ? UserDirectory(mFile.UserID)
-                                                       : FolderDirectory(mFile.UserID, mFile.FolderName, mFile.OrderNo);
-        if (const int err = OpenDirectory(dir, folder->Directory, "LoadDataFromFile"))
+        QString dir = msRoot + GetFolderName(mFile.UserID, 0) + '/';
+        if (!mFile.FolderName.isEmpty())
+            dir += GetFolderName(mFile.FolderName, mFile.OrderNo) + '/';
+        QString level;
+        const int err = folder->Directory.Open(msRoot, dir, level);
+        // A link or a file in place of a directory of the store would lead readers elsewhere.
+        if (err == ENOTDIR)
+            HandleError(1000, Source("LoadDataFromFile"), false, level);
+        if (err != 0)
             return err;
         mOpenFolder = std::move(folder);
     }
@@ -353,8 +361,41 @@ bool clsData::ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMus
 
 bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
                                qint32 lOrderNo, bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest) {
+    if (!LoadFile(sFileName, sUserID, sFolderName, lOrderNo))
+        return false;
+    const bool contentMayWait = ContentMayWait(sFolderName, mBytes.size(), bMustGetContent, lNoMemosPassedDateTest);
+    return ParseLoadedFile(contentMayWait, bDecode);
+}
+
+bool clsData::LoadMemoFileAhead(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
+                                qint32 lOrderNo, bool& bDecode, AheadRead& ahead) {
+    ahead = {};
+    if (!LoadFile(sFileName, sUserID, sFolderName, lOrderNo))
+        return false;
+    // As if no memo before it had passed the date test: the count goes to 1 when this one passes.
+    qint32 passed = 0;
+    const bool contentMayWait = ContentMayWait(sFolderName, mBytes.size(), false, passed);
+    ahead.PassedDateTest = passed == 1;
+    ahead.ContentCounted = ahead.PassedDateTest && !contentMayWait;
+    const bool read = ParseLoadedFile(contentMayWait, bDecode);
+    if (ahead.ContentCounted) {
+        const auto content = std::find_if(mReadParameters.begin(), mReadParameters.end(),
+                                          [](const RawParameter& p) { return p.Name == QByteArrayView("Content"); });
+        ahead.ContentLast = read && content != mReadParameters.end() && content + 1 == mReadParameters.end();
+    }
+    return read;
+}
+
+void clsData::SetUpForWorker() {
+    mbOnWorker = true;
+    if (!mToday.isValid())
+        mToday = modClock::Today();
+}
+
+bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
     mReadParameters.clear();
     mbVanished = false;
+    mbNeedsCallingThread = false;
     mFile = {sUserID, sFolderName, lOrderNo, sFileName};
     modStoreFiles::FileTimes times;
     if (const int err = ReadFile(times)) {
@@ -378,14 +419,18 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
     }
     miModifiedSecs = times.ModifiedSecs;
     miChangedMsecs = times.ChangedMsecs;
-    // Asked only of a file that is empty or cut short: reading the clock costs a time-zone lookup.
-    auto young = [&] { return modStoreFiles::IsYoungChange(times.ChangedMsecs); };
     if (mBytes.isEmpty()) {
-        if (young())
+        // Asked only of a file that is empty or cut short: reading the clock costs a time-zone lookup.
+        if (IsYoung())
             return false;
         // A search leaves the store as it is: the file is reported where it stands.
         if (mbLeaveStoreUnchanged)
             RaiseTamperedFileError();
+        // Removing it changes the store: done on the calling thread, in its turn.
+        if (mbOnWorker) {
+            mbNeedsCallingThread = true;
+            return false;
+        }
         // The very file that was read goes, through the directory it was read from; a file put in its
         // place meanwhile stays. The store audit only looks, and another member's file is not ours to
         // remove.
@@ -399,11 +444,13 @@ bool clsData::LoadDataFromFile(const QString& sFileName, const QString& sUserID,
                                             modErrorHandling::IncompleteAccountFileText());
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
+    return true;
+}
 
-    const bool contentMayWait = ContentMayWait(sFolderName, mBytes.size(), bMustGetContent, lNoMemosPassedDateTest);
+bool clsData::ParseLoadedFile(bool bContentMayWait, bool& bDecode) {
     bDecode = true;
-    const ReadOutcome outcome = ParseParameters(contentMayWait, bDecode);
-    if (outcome == ReadOutcome::CutShort && young())
+    const ReadOutcome outcome = ParseParameters(bContentMayWait, bDecode);
+    if (outcome == ReadOutcome::CutShort && IsYoung())
         return false;
     if (outcome != ReadOutcome::Complete)
         RaiseTamperedFileError();

@@ -14,6 +14,7 @@
 // listing or one file operation. Every path of the store is built here.
 class clsData {
 public:
+    clsData();
     // A parameter of the file read last: its name in the code page's bytes and its value
     // unscrambled but not decoded. Both point into the reader's buffer and hold until its next read.
     struct RawParameter {
@@ -49,6 +50,29 @@ public:
     // it was listed (Vanished). Every other fault of the file ends the program.
     bool LoadDataFromFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
                           bool& bDecode, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
+    // What reading a memo file ahead of its turn (on a worker, see LoadMemoFileAhead) leaves open
+    // until the memos before it have been counted.
+    struct AheadRead {
+        // The file passed the date test: it counts towards the memos whose content is read at once.
+        bool PassedDateTest = false;
+        // Its content was read because fewer than 50 memos before it passed the test; from the 50th
+        // on it waits.
+        bool ContentCounted = false;
+        // The content is the file's last parameter and the file is whole: reading it with the
+        // content left to wait gives the same memo without content. Otherwise the file is read
+        // again on the calling thread.
+        bool ContentLast = false;
+    };
+    // LoadDataFromFile for a memo file of a folder whose count of memos passing the date test is not
+    // known yet (bMustGetContent false): read as if fewer than 50 had passed, with `ahead` telling
+    // how the outcome depends on the count.
+    bool LoadMemoFileAhead(const QString& sFileName, const QString& sUserID, const QString& sFolderName,
+                           qint32 lOrderNo, bool& bDecode, AheadRead& ahead);
+    // Sets this reader up, on the calling thread, to read on a worker: it asks nothing of the process
+    // from then on (the clock is read now), and an empty file, which the reader removes, is left to
+    // the calling thread (NeedsCallingThread).
+    void SetUpForWorker();
+    bool NeedsCallingThread() const { return mbNeedsCallingThread; }
     QString GetFileDate() const;
     // For a reader that must leave the store as it finds it (a search): an empty memo file is then
     // reported as damaged (1010, with its path) instead of being deleted and reported with 1035.
@@ -136,12 +160,19 @@ private:
     // How reading a parameter file ended.
     enum class ReadOutcome { Complete, Malformed, CutShort };
     int ReadFile(modStoreFiles::FileTimes& times);
+    // The first half of LoadDataFromFile: reads the file into the buffer; false when it is to be
+    // passed over (see LoadDataFromFile).
+    bool LoadFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo);
+    // The second half: parses what was read, the content left out when it may wait.
+    bool ParseLoadedFile(bool bContentMayWait, bool& bDecode);
     ReadOutcome ParseParameters(bool bContentMayWait, bool& bDecode);
     const QByteArrayView* FindParameter(QStringView sParameterName) const;
     // The path of the file read or copied last, for messages.
     QString FilePath() const;
 
     std::vector<std::pair<QString, QString>> mParameters; // to write
+    // Taken when the reader is made, so that a reader on a worker asks nothing of the process.
+    QString msRoot;
 
     // The file read or copied last.
     struct FileRef {
@@ -173,4 +204,6 @@ private:
     bool mbVanished = false;
     bool mbInUse = false;
     bool mbLeaveStoreUnchanged = false;
+    bool mbOnWorker = false;
+    bool mbNeedsCallingThread = false;
 };

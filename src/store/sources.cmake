@@ -4,6 +4,7 @@ target_sources(kvcore PRIVATE
     store/DateText.cpp
     store/FilePublish.cpp
     store/FileSystemKind.cpp
+    store/OrderedReads.cpp
     store/Scrambler.cpp
     store/StoreChecks.cpp
     store/StoreContext.cpp

@@ -1,6 +1,10 @@
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
+#include "store/StoreFiles.h"
 #include "support/ModelFixture.h"
+
+#include <QFile>
+#include <algorithm>
 
 #include <QTest>
 
@@ -173,6 +177,68 @@ private slots:
         qint32 none = 0;
         QCOMPARE(CatchFatal([&] { Retrieve(*folder, false, none); }).Number, 1010L);
         QVERIFY(!gbBusy);
+    }
+
+    // The files of a large folder are read side by side: wherever the bad files lie, and whichever a
+    // worker meets first, the stop is the one for the first bad file in listing order, every time.
+    void aLargeFolderStopsAtTheFirstBadFileInListingOrder_data() {
+        QTest::addColumn<QList<int>>("positions"); // in listing order
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<long>("error");
+        const QByteArray damaged("damaged\r\n");
+        const QByteArray foreign = MemoBytes("zed", "5,alice,");
+        const QByteArray cut = MemoBytes("clerk1", "", "a text").chopped(4);
+        QTest::newRow("damaged files, the first near the end")
+            << QList<int>{1990, 1995, 1999} << QList<QByteArray>{damaged, damaged, damaged} << 1010L;
+        QTest::newRow("the first bad file before the others are read")
+            << QList<int>{1700, 3, 1200} << QList<QByteArray>{damaged, foreign, cut} << 1030L;
+        QTest::newRow("a cut file before a foreign one")
+            << QList<int>{900, 901, 450} << QList<QByteArray>{foreign, foreign, cut} << 1010L;
+        QTest::newRow("an empty file among damaged ones")
+            << QList<int>{1500, 600, 601} << QList<QByteArray>{damaged, QByteArray(), damaged} << 1035L;
+    }
+    void aLargeFolderStopsAtTheFirstBadFileInListingOrder() {
+        QFETCH(QList<int>, positions);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(long, error);
+        ModelFixture model;
+        // Long after the files were written: no file is left for a writer at work.
+        model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        const QString directory = model.Store.Root() + "KvNtO-clerk1/KvNtO-[Read Memos]/";
+        const QByteArray good = MemoBytes("clerk1", "", "a text");
+        for (int i = 0; i < 2000; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), good, kNow);
+        std::vector<modStoreFiles::DirEntry> entries;
+        QCOMPARE(modStoreFiles::ReadDirectory(directory, entries), 0);
+        QCOMPARE(entries.size(), size_t(2000));
+        auto fileAt = [&](int position) { return entries[size_t(position)].Name; };
+        const int first = int(std::min_element(positions.begin(), positions.end()) - positions.begin());
+
+        for (int round = 0; round < 5; ++round) {
+            for (qsizetype i = 0; i < positions.size(); ++i) {
+                QFile file(directory + fileAt(positions[i]));
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(files[i]);
+            }
+            folder->FoldersMemos().Clear();
+            qint32 none = 0;
+            const FatalError fatal = CatchFatal([&] { Retrieve(*folder, false, none); });
+            QCOMPARE(fatal.Number, error);
+            QVERIFY(!gbBusy);
+            if (error == 1035) {
+                // Only the empty file met first is removed; the bad files after it stay as they are.
+                for (qsizetype i = 0; i < positions.size(); ++i)
+                    QCOMPARE(QFile::exists(directory + fileAt(positions[i])), i != first);
+            } else {
+                QVERIFY2(fatal.Message.contains(directory + fileAt(positions[first])), qPrintable(fatal.Message));
+            }
+            // The memos before the stop were taken in listing order.
+            const clsMemos& memos = folder->FoldersMemos();
+            QCOMPARE(memos.Count(), positions[first]);
+            for (int i = 1; i <= memos.Count(); ++i)
+                QCOMPARE(memos.Item(i)->FileName() + ".KVN", fileAt(i - 1));
+        }
     }
 
     void filesBeingWrittenDoNotCountTowardsFifty() {

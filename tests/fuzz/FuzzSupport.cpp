@@ -26,7 +26,9 @@ void SetUpFuzzStore(const QString& sUserID) {
     gsUserID = sUserID;
     const QDateTime ahead = QDateTime::currentDateTime().addSecs(3600);
     modClock::SetNow([ahead] { return ahead; });
-    modErrorHandling::SetErrorPresenter([](long number, const QString&, const QString&) { throw FuzzFatal{number}; });
+    modErrorHandling::SetErrorPresenter([](long number, const QString&, const QString& message) {
+        throw FuzzFatal{number, message};
+    });
 }
 
 void WriteUserFile(const QString& sRelative, const uint8_t* data, size_t size) {

@@ -8,6 +8,7 @@
 // A fatal error of the program, caught by a fuzz target instead of ending the process.
 struct FuzzFatal {
     long Number;
+    QString Message; // names the file it stopped at
 };
 
 // A store in a temporary directory with one user, the presenter throwing FuzzFatal, and the

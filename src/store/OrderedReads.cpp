@@ -1,0 +1,18 @@
+#include "store/OrderedReads.h"
+
+#include "store/FileSystemKind.h"
+
+namespace modOrderedReads {
+
+int WorkerCount(const QString& sPath) {
+    // On a share nearly all of a file's time is the wait for the server's answers; many waits
+    // overlap, and the server answers them side by side.
+    if (modFileSystemKind::Classify(sPath).IsNetworkOrFuse())
+        return 16;
+    // On a local disk the time is the processor's: one worker per core, the calling thread taking
+    // what they read.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 2U, 4U));
+}
+
+} // namespace modOrderedReads

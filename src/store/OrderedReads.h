@@ -1,0 +1,186 @@
+#pragma once
+
+#include "common/modErrorHandling.h"
+
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Reading the files of one listing on a small pool of worker threads. Every file costs an open, a
+// read and a close, and on a share each is a round trip to the server: made side by side, their
+// waits overlap. The records are handed to the calling thread in listing order, so what it builds
+// from them is what reading the files one after another builds.
+namespace modOrderedReads {
+
+// How many files to read at once in the directory sPath: many on a network or FUSE file system,
+// where the time goes in waiting for the server, and about one per core on a local disk.
+int WorkerCount(const QString& sPath);
+
+// Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
+// worker's own state (made on the calling thread, so a worker needs nothing of the process), and
+// fills the record. A stop it raises (the program's error handling, thrown while a worker reads) is
+// kept with the record and raised on the calling thread when Take reaches that record; the files
+// after it in listing order are not read.
+template <class Record, class State> class clsOrderedReads {
+public:
+    using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
+
+    clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne)
+        : mlCount(lCount), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)) {
+        const size_t workers = std::min(mStates.size(), lCount);
+        mThreads.reserve(workers);
+        for (size_t i = 0; i < workers; ++i)
+            mThreads.emplace_back([this, i] { Work(mStates[i]); });
+    }
+    ~clsOrderedReads() { Finish(); }
+    clsOrderedReads(const clsOrderedReads&) = delete;
+    clsOrderedReads& operator=(const clsOrderedReads&) = delete;
+
+    size_t Count() const { return mlCount; }
+
+    // The record of the file lIndex, once read; waits for it. Records are taken in listing order,
+    // each once. A stop met on it is raised here, after the workers have ended; or, given stop, it
+    // is handed over there, for the caller to raise with RaiseStop or to pass over.
+    Record Take(size_t lIndex, std::exception_ptr* stop = nullptr) {
+        Slot& slot = mSlots[lIndex % mSlots.size()];
+        // A record is mostly a few microseconds away: looking again a while costs less than sleeping
+        // and being woken for each one.
+        for (int i = 0; i < kSpins && !slot.Ready.load(std::memory_order_acquire); ++i)
+            if (i % 64 == 63)
+                std::this_thread::yield();
+        if (!slot.Ready.load(std::memory_order_acquire)) {
+            ++mlWaitingTakers;
+            {
+                std::unique_lock lock(mMutex);
+                mReady.wait(lock, [&] { return slot.Ready.load(); });
+            }
+            --mlWaitingTakers;
+        }
+        if (slot.Stop && !stop)
+            RaiseStop(slot.Stop);
+        if (stop)
+            *stop = std::move(slot.Stop);
+        Record value = std::move(slot.Value);
+        slot.Value = Record{};
+        slot.Stop = nullptr;
+        // The slot serves the record kAhead places further on.
+        slot.Ready.store(false);
+        mlTaken = lIndex + 1;
+        if (mlWaitingWorkers.load() > 0) {
+            { const std::lock_guard lock(mMutex); }
+            mFree.notify_all();
+        }
+        return value;
+    }
+
+    // Ends the workers and raises the stop on this thread.
+    [[noreturn]] void RaiseStop(const std::exception_ptr& stop) {
+        Finish();
+        try {
+            std::rethrow_exception(stop);
+        } catch (const modErrorHandling::clsCarriedStop& carried) {
+            carried.Raise();
+        }
+    }
+
+    // True once the record lIndex is read; waits until then or until the deadline.
+    bool WaitUntil(size_t lIndex, std::chrono::steady_clock::time_point deadline) {
+        Slot& slot = mSlots[lIndex % mSlots.size()];
+        if (slot.Ready.load(std::memory_order_acquire))
+            return true;
+        ++mlWaitingTakers;
+        bool ready = false;
+        {
+            std::unique_lock lock(mMutex);
+            ready = mReady.wait_until(lock, deadline, [&] { return slot.Ready.load(); });
+        }
+        --mlWaitingTakers;
+        return ready;
+    }
+
+    // Reads no further file and waits for the workers to end.
+    void Finish() {
+        {
+            const std::lock_guard lock(mMutex);
+            mlStopAt.store(0, std::memory_order_relaxed);
+        }
+        mFree.notify_all();
+        for (std::thread& thread : mThreads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    struct Slot {
+        std::atomic<bool> Ready{false};
+        Record Value{};
+        std::exception_ptr Stop;
+    };
+
+    void Work(State& state) {
+        // The stops of this thread are thrown, and carried to the calling thread with the record.
+        const modErrorHandling::clsCarryStopsScope carry;
+        for (;;) {
+            const size_t index = mlNext.fetch_add(1, std::memory_order_relaxed);
+            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed))
+                return;
+            // Workers run at most kAhead records ahead of the calling thread, so the records
+            // waiting for it hold little memory however large the folder.
+            if (index >= mlTaken + mSlots.size()) {
+                ++mlWaitingWorkers;
+                std::unique_lock lock(mMutex);
+                mFree.wait(lock, [&] { return index < mlTaken + mSlots.size() || index > mlStopAt.load(); });
+                --mlWaitingWorkers;
+                if (index > mlStopAt.load(std::memory_order_relaxed))
+                    return;
+            }
+            Slot& slot = mSlots[index % mSlots.size()];
+            try {
+                mReadOne(state, index, slot.Value);
+            } catch (...) {
+                slot.Stop = std::current_exception();
+                // Nothing after the first stop in listing order is needed.
+                size_t stopAt = mlStopAt.load(std::memory_order_relaxed);
+                while (index < stopAt && !mlStopAt.compare_exchange_weak(stopAt, index, std::memory_order_relaxed)) {
+                }
+            }
+            // The calling thread is woken only when it waits: it mostly finds records ready.
+            slot.Ready.store(true);
+            if (mlWaitingTakers.load() > 0) {
+                { const std::lock_guard lock(mMutex); }
+                mReady.notify_all();
+            }
+        }
+    }
+
+    static constexpr size_t kAhead = 256;
+    static constexpr int kSpins = 4096;
+
+    size_t mlCount;
+    std::vector<Slot> mSlots;
+    std::vector<State> mStates;
+    ReadOne mReadOne;
+    std::atomic<size_t> mlNext{0};
+    std::atomic<size_t> mlStopAt{std::numeric_limits<size_t>::max()};
+    std::mutex mMutex;
+    std::condition_variable mReady;
+    // The records taken so far; the workers waiting for a slot to come free, and the calling thread
+    // waiting for a record: each side wakes the other only when it is counted here.
+    std::atomic<size_t> mlTaken{0};
+    std::atomic<int> mlWaitingWorkers{0};
+    std::atomic<int> mlWaitingTakers{0};
+    std::condition_variable mFree;
+    std::vector<std::thread> mThreads;
+};
+
+} // namespace modOrderedReads
