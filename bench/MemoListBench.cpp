@@ -56,13 +56,7 @@ void Settle() {
 
 } // namespace
 
-modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvbench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-
+void SignIn(const QString& sRoot, const QString& sUserID) {
     modStoreGenerator::UseStore(sRoot);
     modStartUp::BuildIntervalLists();
     modCommon::GetOptionSettings();
@@ -72,6 +66,16 @@ modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int
     gobjUser = gobjUsers->Item(sUserID);
     if (!gobjUser)
         Fail("the reader's account is missing");
+}
+
+modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kvbench";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    modMemoListBench::SignIn(sRoot, sUserID);
 
     modBench::Medians medians;
     {

@@ -1,6 +1,7 @@
 #include "SearchBench.h"
 
 #include "Floor.h"
+#include "MemoListBench.h"
 #include "StoreGenerator.h"
 
 #include "model/ModelGlobals.h"
@@ -52,15 +53,7 @@ modBench::Medians FirstResult(const QString& sRoot, const QString& sUserID, int 
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    modStoreGenerator::UseStore(sRoot);
-    modStartUp::BuildIntervalLists();
-    modCommon::GetOptionSettings();
-    gsUserID = sUserID;
-    gobjUsers = std::make_unique<clsUsers>();
-    gobjUsers->GetUsers();
-    gobjUser = gobjUsers->Item(sUserID);
-    if (!gobjUser)
-        Fail("the reader's account is missing");
+    modMemoListBench::SignIn(sRoot, sUserID);
 
     modBench::Medians medians;
     {

@@ -1,6 +1,7 @@
 #include "WindowWaitBench.h"
 
 #include "Floor.h"
+#include "MemoListBench.h"
 #include "StoreGenerator.h"
 
 #include "model/ModelGlobals.h"
@@ -132,15 +133,7 @@ Rows Measure(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns
     clsFirstPaint firstPaint;
     app.installEventFilter(&firstPaint);
 
-    modStoreGenerator::UseStore(sRoot);
-    modStartUp::BuildIntervalLists();
-    modCommon::GetOptionSettings();
-    gsUserID = sUserID;
-    gobjUsers = std::make_unique<clsUsers>();
-    gobjUsers->GetUsers();
-    gobjUser = gobjUsers->Item(sUserID);
-    if (!gobjUser)
-        Fail("the reader's account is missing");
+    modMemoListBench::SignIn(sRoot, sUserID);
     const std::string folderDir = Native(clsData::FolderDirectory(sUserID, kReadMemosFolder, 0));
 
     Rows rows;

@@ -41,22 +41,31 @@ void clsUsers::GetUsers() {
         readers.push_back(std::make_unique<clsData>());
         readers.back()->SetUpForWorker();
     }
-    using Account = std::optional<clsUser::AccountRecord>;
+    struct Account {
+        std::optional<clsUser::AccountRecord> Record;
+        // An empty account file is removed, and reported, on this thread in its turn.
+        bool NeedsCallingThread = false;
+    };
     modOrderedReads::clsOrderedReads<Account, std::unique_ptr<clsData>> reads(
         userIDs.size(), std::move(readers),
         [&userIDs](std::unique_ptr<clsData>& reader, size_t lIndex, Account& account) {
-            account = clsUser::ReadAccount(*reader, userIDs[lIndex]);
+            account.Record = clsUser::ReadAccount(*reader, userIDs[lIndex]);
+            account.NeedsCallingThread = reader->NeedsCallingThread();
         });
     // Into an empty collection the accounts go in as listed and are put in order once, which gives
     // the order that adding them one by one gives.
     const bool sortOnce = Count() == 0;
     for (size_t i = 0; i < userIDs.size(); ++i) {
-        const Account account = reads.Take(i);
-        if (!account)
+        Account account = reads.Take(i);
+        if (account.NeedsCallingThread) {
+            clsData reader;
+            account.Record = clsUser::ReadAccount(reader, userIDs[i]);
+        }
+        if (!account.Record)
             continue;
         auto user = std::make_unique<clsUser>();
         user->SetUserID(userIDs[i]);
-        user->SetAccount(*account);
+        user->SetAccount(*account.Record);
         if (sortOnce)
             mUsers.Append(userIDs[i], std::move(user), kAddSource);
         else
