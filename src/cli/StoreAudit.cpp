@@ -28,6 +28,9 @@ using modStoreFiles::DirEntry;
 namespace {
 
 const QString kYoungNote = QStringLiteral("changed less than a minute ago: it may still be being written");
+const QString kInUseNote =
+    QStringLiteral("not checked: the share answered reading it with an I/O error for several seconds; another machine "
+                   "may be moving it or hold it open");
 const QString kUnreadableNote =
     QStringLiteral("could not be read by this user and was not checked: the store's owner or root sees all");
 const QString kNoSetGroupIdNote =
@@ -46,7 +49,7 @@ struct CheckStopped {
     long Number;
 };
 
-enum class Outcome { Fine, Young, Gone };
+enum class Outcome { Fine, Young, Gone, InUse };
 
 // Bits that let a member of the group (or anyone else) change what only the owner should.
 constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
@@ -175,8 +178,11 @@ private:
     template <typename Check>
     void Guarded(const QString& sPath, Check check, const QStringList& entries = QStringList()) {
         try {
-            if (check() == Outcome::Young)
+            const Outcome outcome = check();
+            if (outcome == Outcome::Young)
                 Add(1010, sPath, kYoungNote, entries);
+            else if (outcome == Outcome::InUse)
+                Warn(sPath, kInUseNote);
         } catch (const CheckStopped& stop) {
             if (stop.Number == EACCES)
                 Warn(sPath, kUnreadableNote);
@@ -344,7 +350,7 @@ private:
                     bool decode = true;
                     qint32 noDeferral = -1;
                     if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
-                        return file.Vanished() ? Outcome::Gone : Outcome::Young;
+                        return file.Vanished() ? Outcome::Gone : file.InUse() ? Outcome::InUse : Outcome::Young;
                     return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
                 },
                 entries);

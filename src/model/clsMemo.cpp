@@ -37,11 +37,16 @@ const QString& clsMemo::Content() {
     // The file was read whole up to its content before; one that is cut short now was changed.
     const bool read = data.LoadDataFromFile(msFileName, gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), decode,
                                             true, noDeferral);
-    if (!read && !data.Vanished())
+    if (!read && !data.Vanished() && !data.InUse())
         data.RaiseTamperedFileError();
+    UserInterface().ChangePointerToDefault();
+    if (data.InUse()) {
+        // Read at the next asking, once the other machine has let go of it.
+        UserInterface().ShowInfoMessage(QStringLiteral("The memo: ") + kInUseOnAnotherMachine);
+        return msContent;
+    }
     msContent = read ? data.GetParameter(QStringLiteral("Content")) : QString();
     mbNeedDecode = false;
-    UserInterface().ChangePointerToDefault();
     if (!read) {
         mbGone = true;
         mobjFolder->SetNeedRefresh(true);

@@ -35,6 +35,12 @@ SystemCalls SystemDefaults() {
         [](int d, const char* n, const timespec* times) {
             return Answer(::utimensat(d, n, times, AT_SYMLINK_NOFOLLOW));
         },
+        // Never waiting on a pipe either: what is not a regular file is refused by the reader.
+        [](int d, const char* n, int& fd) {
+            fd = ::openat(d, n, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            return fd < 0 ? errno : 0;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); },
     };
 }
 
@@ -226,7 +232,7 @@ bool IsTransient(int iErr) {
 }
 
 void SleepBeforeRetry() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gCalls.PauseBeforeRetry();
 }
 
 int Publish(int iFromDirFd, const QByteArray& sFrom, int iToDirFd, const QString& sBaseName, bool bMove,

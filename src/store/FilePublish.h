@@ -12,8 +12,8 @@
 // trusted: two machines on one share were both told they made the same name.
 namespace modPublish {
 
-// The system calls publishing uses, each giving 0 or the errno. Tests replace them to play the
-// refusals of a share.
+// The system calls that publishing and reading store files use, each giving 0 or the errno. Tests replace them to play
+// the refusals of a share.
 struct SystemCalls {
     int (*RenameNoReplace)(int iFromDirFd, const char* sFrom, int iToDirFd, const char* sTo);
     int (*Link)(int iFromDirFd, const char* sFrom, int iToDirFd, const char* sTo);
@@ -25,6 +25,10 @@ struct SystemCalls {
     int (*Exists)(int iDirFd, const char* sName);
     // Sets a file's access and modification times, never through a link.
     int (*SetTimes)(int iDirFd, const char* sName, const timespec* times);
+    // Opens a file to be read, never through a link, and puts its descriptor in iFd.
+    int (*OpenToRead)(int iDirFd, const char* sName, int& iFd);
+    // The wait before a refused call is tried again.
+    void (*PauseBeforeRetry)();
 };
 SystemCalls& Calls();
 void ResetCalls();

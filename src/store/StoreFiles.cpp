@@ -533,10 +533,10 @@ namespace {
 int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
     // Emptied, not released: a caller reading many files keeps one buffer for them all.
     bytes.resize(0);
-    // Never through a link, and never waiting on a pipe: what is not a regular file is refused below.
-    const int fd = ::openat(iDirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? kForeignEntry : errno;
+    // What is not a regular file is refused below.
+    int fd = -1;
+    if (const int err = modPublish::Calls().OpenToRead(iDirFd, name, fd))
+        return err == ELOOP ? kForeignEntry : err;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;

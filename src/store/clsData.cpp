@@ -395,12 +395,21 @@ void clsData::SetUpForWorker() {
 bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
     mReadParameters.clear();
     mbVanished = false;
+    mbInUse = false;
     mbNeedsCallingThread = false;
     mFile = {sUserID, sFolderName, lOrderNo, sFileName};
     modStoreFiles::FileTimes times;
     if (const int err = ReadFile(times)) {
         if (err == modStoreFiles::kForeignEntry)
             RaiseTamperedFileError();
+        // A share answers a memo file that another machine is moving, or holds open, with an I/O
+        // error for as long as that lasts, at times past the reader's own tries: gone by now, it was
+        // moved; still there, it is left for the next look. Neither ends the program.
+        if (err == EIO && !sUserID.isEmpty() && !sFolderName.isEmpty() && mOpenFolder) {
+            mbVanished = modPublish::Calls().Exists(mOpenFolder->Directory.Fd(), mNativeName.constData()) == ENOENT;
+            mbInUse = !mbVanished;
+            return false;
+        }
         // A memo file that a listing named and that is gone now was moved by another copy of the
         // program; the listing has already stopped at a name it could not account for.
         if (err == ENOENT && !sFolderName.isEmpty()) {

@@ -109,7 +109,8 @@ public:
     // copy of the program moved it. It is skipped, never reported as tampering.
     bool Vanished() const { return mbVanished; }
     // True when a move or removal was refused for longer than a moment because another machine holds
-    // the file open (a share says "busy"): nothing changed, and the user is told.
+    // the file open (a share says "busy"), or a memo file could not be read while it was: nothing
+    // changed, and the user is told.
     bool InUse() const { return mbInUse; }
 
     // Paths of the store, each ending with "/" for a directory.

@@ -1,10 +1,13 @@
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
+#include "store/FilePublish.h"
 #include "store/StoreFiles.h"
 #include "support/ModelFixture.h"
 
 #include <QFile>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QTest>
 
@@ -239,6 +242,65 @@ private slots:
             for (int i = 1; i <= memos.Count(); ++i)
                 QCOMPARE(memos.Item(i)->FileName() + ".KVN", fileAt(i - 1));
         }
+    }
+
+    // A share answers a memo that another machine is moving, or holds open, with an I/O error, at
+    // times for longer than the reader tries. Still there, the memo is left for the next look (its
+    // content, asked for, is "in use"); moved meanwhile, it is passed over. Never a stop.
+    void aMemoTheShareKeepsRefusingIsLeftForTheNextLook_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("held by another machine") << false;
+        QTest::newRow("moved by another machine") << true;
+    }
+    void aMemoTheShareKeepsRefusingIsLeftForTheNextLook() {
+        QFETCH(bool, moved);
+        ModelFixture model;
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        for (int i = 0; i < 4; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), MemoBytes("clerk1", "", "text"), kNow);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(4001), MemoOfSize(4001), kNow);
+        static QByteArray refused;
+        static bool movedAway;
+        refused = (Name(2) + ".KVN").toUtf8();
+        movedAway = moved;
+        struct Share {
+            Share() {
+                modPublish::Calls().PauseBeforeRetry = [] {};
+                modPublish::Calls().OpenToRead = [](int d, const char* n, int& fd) {
+                    if (refused != n) {
+                        fd = ::openat(d, n, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                        return fd < 0 ? errno : 0;
+                    }
+                    if (movedAway)
+                        ::unlinkat(d, n, 0);
+                    return EIO;
+                };
+            }
+            ~Share() { modPublish::ResetCalls(); }
+        } share;
+
+        qint32 none = 0;
+        const clsMemos& memos = Retrieve(*folder, false, none);
+        QCOMPARE(memos.Count(), 4);
+        QVERIFY(!memos.Item(Name(2)));
+        QVERIFY(!gbBusy);
+
+        // A memo whose content waits is refused when it is opened: the user is told, and it is read
+        // once the other machine lets go of it.
+        clsMemo* large = memos.Item(Name(4001));
+        QVERIFY(large->NeedDecode());
+        refused = (Name(4001) + ".KVN").toUtf8();
+        movedAway = false;
+        QVERIFY(large->Content().isEmpty());
+        QCOMPARE(model.Ui->InfoMessages.size(), 1);
+        QVERIFY(model.Ui->InfoMessages.last().contains(QStringLiteral("in use on another machine")));
+        refused.clear();
+        QCOMPARE(large->Content().size(), 4001 - MemoBytes("clerk1", "", "").size() - 3);
+
+        // Let go of, the held memo comes with the next look.
+        folder->FoldersMemos().Clear();
+        Retrieve(*folder, false, none);
+        QCOMPARE(memos.Count(), moved ? 4 : 5);
     }
 
     void filesBeingWrittenDoNotCountTowardsFifty() {
