@@ -140,20 +140,15 @@ Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, boo
 
 Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* target, bool bMove, long iNameMax) {
     const QByteArray reservation = ReservationName(target, iNameMax);
-    int made = gCalls.MakeDirectory(iToFd, reservation.constData());
     // An SMB share may answer a reservation made at the same moment as another writer's (or removed
     // by one) with an I/O error: what stands there afterwards decides, and a clear failure is tried
     // again for a moment.
-    for (int attempt = 0; attempt < 30 && made != 0 && made != EEXIST; ++attempt) {
-        if (gCalls.Exists(iToFd, reservation.constData()) == 0) {
-            made = EEXIST;
-            break;
-        }
-        if (made != EIO && !IsTransient(made))
-            break;
-        SleepBeforeRetry();
-        made = gCalls.MakeDirectory(iToFd, reservation.constData());
-    }
+    const int made = RetriedWhile(
+        [](int iErr) { return iErr == EIO || IsTransient(iErr); }, 30,
+        [&] {
+            const int err = gCalls.MakeDirectory(iToFd, reservation.constData());
+            return err != 0 && err != EEXIST && gCalls.Exists(iToFd, reservation.constData()) == 0 ? EEXIST : err;
+        });
     // Reserved by another writer (or left by one that was killed: passed over, its owner clears it).
     if (made == EEXIST)
         return {Outcome::Taken};

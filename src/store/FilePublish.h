@@ -67,13 +67,17 @@ long NameMax(int iDirFd);
 // tried again for a few seconds; the last answer counts.
 bool IsTransient(int iErr);
 void SleepBeforeRetry();
-template <typename Call> int Retried(Call call) {
+// Makes the call, and again after a pause, up to iRetries more times, while bAgain(its answer).
+template <typename Again, typename Call> int RetriedWhile(Again bAgain, int iRetries, Call call) {
     int err = call();
-    for (int attempt = 0; attempt < 30 && IsTransient(err); ++attempt) {
+    for (int attempt = 0; attempt < iRetries && bAgain(err); ++attempt) {
         SleepBeforeRetry();
         err = call();
     }
     return err;
+}
+template <typename Call> int Retried(Call call) {
+    return RetriedWhile(IsTransient, 30, call);
 }
 
 } // namespace modPublish

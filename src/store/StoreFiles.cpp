@@ -213,12 +213,7 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& 
 // with an I/O error, for as long as the other machine waits out its own retries (about three
 // seconds); one that is really failing still answers so after five seconds of tries.
 template <typename Call> int RetriedOnIoError(Call call) {
-    int err = call();
-    for (int attempt = 0; attempt < 50 && err == EIO; ++attempt) {
-        modPublish::SleepBeforeRetry();
-        err = call();
-    }
-    return err;
+    return modPublish::RetriedWhile([](int iErr) { return iErr == EIO; }, 50, call);
 }
 
 // Takes over dir and closes it.

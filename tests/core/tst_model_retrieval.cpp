@@ -1,3 +1,4 @@
+#include "cli/StoreAudit.h"
 #include "model/clsFolder.h"
 #include "model/clsMemos.h"
 #include "store/FilePublish.h"
@@ -284,6 +285,12 @@ private slots:
         QCOMPARE(memos.Count(), 4);
         QVERIFY(!memos.Item(Name(2)));
         QVERIFY(!gbBusy);
+        // The store audit finds nothing wrong with it, and says that it could not look at it.
+        std::vector<StoreFinding> warnings;
+        const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(model.Store.Root(), &warnings);
+        const auto aboutIt = [&](const StoreFinding& f) { return f.Path.endsWith(Name(2) + ".KVN"); };
+        QVERIFY(std::none_of(findings.begin(), findings.end(), aboutIt));
+        QCOMPARE(std::count_if(warnings.begin(), warnings.end(), aboutIt), moved ? 0 : 1);
 
         // A memo whose content waits is refused when it is opened: the user is told, and it is read
         // once the other machine lets go of it.
