@@ -85,12 +85,27 @@ FileSystemKind ClassifyType(unsigned long ulFsType, const QString& sMountType) {
             QString()};
 }
 
-FileSystemKind Classify(const QString& sPath) {
+namespace {
+// statfs's f_type of the file system that holds sPath, or the errno.
+int TypeOf(const QString& sPath, unsigned long& ulType) {
     struct statfs fs {};
     if (::statfs(QFile::encodeName(sPath).constData(), &fs) != 0)
-        return {Kind::Unknown, QString::fromLocal8Bit(std::strerror(errno)), QString()};
-    const auto type = static_cast<unsigned long>(static_cast<unsigned int>(fs.f_type));
+        return errno;
+    ulType = static_cast<unsigned long>(static_cast<unsigned int>(fs.f_type));
+    return 0;
+}
+} // namespace
+
+FileSystemKind Classify(const QString& sPath) {
+    unsigned long type = 0;
+    if (const int err = TypeOf(sPath, type))
+        return {Kind::Unknown, QString::fromLocal8Bit(std::strerror(err)), QString()};
     return ClassifyType(type, MountTypeOf(sPath));
+}
+
+Kind KindOf(const QString& sPath) {
+    unsigned long type = 0;
+    return TypeOf(sPath, type) == 0 ? ClassifyType(type, QString()).FsKind : Kind::Unknown;
 }
 
 } // namespace modFileSystemKind

@@ -27,6 +27,9 @@ struct FileSystemKind {
 
 // Looks at the file system that holds sPath (statfs, and for FUSE the mount table for its type).
 FileSystemKind Classify(const QString& sPath);
+// Only the kind, from statfs alone: asked every time a folder is read, where reading the mount
+// table would cost more than a small folder.
+Kind KindOf(const QString& sPath);
 
 // The classification of a statfs f_type; sMountType is the type the mount table gives (may be
 // empty), used for the name only.

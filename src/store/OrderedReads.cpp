@@ -7,7 +7,7 @@ namespace modOrderedReads {
 int WorkerCount(const QString& sPath) {
     // On a share nearly all of a file's time is the wait for the server's answers; many waits
     // overlap, and the server answers them side by side.
-    if (modFileSystemKind::Classify(sPath).IsNetworkOrFuse())
+    if (modFileSystemKind::KindOf(sPath) == modFileSystemKind::Kind::NetworkOrFuse)
         return 16;
     // On a local disk the time is the processor's: one worker per core, the calling thread taking
     // what they read.
