@@ -290,26 +290,42 @@ StoreDirectory::~StoreDirectory() {
         ::close(miFd);
 }
 
+namespace {
+// Opened for use as a directory only: a member may pass through a directory she cannot list.
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+} // namespace
+
 int StoreDirectory::Open(const QString& sRoot, const QString& sDir, QString& sLevel) {
+    StoreDirectory root;
+    root.miFd = ::open(Native(sRoot).constData(), kDirectoryFlags);
+    if (root.miFd < 0) {
+        if (miFd >= 0)
+            ::close(miFd);
+        miFd = -1;
+        sLevel = sRoot;
+        return errno;
+    }
+    return OpenBelow(root, sRoot, sDir, sLevel);
+}
+
+int StoreDirectory::OpenBelow(const StoreDirectory& root, const QString& sRoot, const QString& sDir, QString& sLevel) {
     if (miFd >= 0)
         ::close(miFd);
-    // Opened for use as a directory only: a member may pass through a directory she cannot list.
-    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    miFd = ::open(Native(sRoot).constData(), flags);
-    if (miFd < 0)
-        return errno;
+    miFd = -1;
     sLevel = sRoot;
-    const QStringList levels = sDir.mid(sRoot.size()).split('/', Qt::SkipEmptyParts);
-    for (const QString& level : levels) {
+    int at = root.miFd;
+    for (const QString& level : sDir.mid(sRoot.size()).split('/', Qt::SkipEmptyParts)) {
         sLevel = WithSlash(sLevel) + level;
-        const int fd = ::openat(miFd, Native(level).constData(), flags | O_NOFOLLOW);
+        const int fd = ::openat(at, Native(level).constData(), kDirectoryFlags | O_NOFOLLOW);
         const int err = errno;
-        ::close(miFd);
-        miFd = fd;
+        if (at != root.miFd)
+            ::close(at);
+        at = fd;
         if (fd < 0)
             return err == ELOOP ? ENOTDIR : err;
     }
-    return 0;
+    miFd = at == root.miFd ? ::fcntl(at, F_DUPFD_CLOEXEC, 0) : at;
+    return miFd < 0 ? errno : 0;
 }
 
 bool IsPassedOverDirectory(const QString& sName) {

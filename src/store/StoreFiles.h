@@ -55,7 +55,11 @@ public:
     // sDir lies in sRoot (both end with "/"). 0, or ENOTDIR with sLevel the full path of the first
     // level that is not a real directory, or the errno of the failure (ENOENT: a level is missing).
     int Open(const QString& sRoot, const QString& sDir, QString& sLevel);
+    // The same, from sRoot already open as root: a reader of many directories (every account, every
+    // folder) does not look up the store's own path again for each.
+    int OpenBelow(const StoreDirectory& root, const QString& sRoot, const QString& sDir, QString& sLevel);
     int Fd() const { return miFd; }
+    bool IsOpen() const { return miFd >= 0; }
 
 private:
     int miFd = -1;

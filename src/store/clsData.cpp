@@ -282,7 +282,11 @@ int clsData::ReadFile(modStoreFiles::FileTimes& times) {
         if (!mFile.FolderName.isEmpty())
             dir += GetFolderName(mFile.FolderName, mFile.OrderNo) + '/';
         QString level;
-        const int err = folder->Directory.Open(msRoot, dir, level);
+        int err = 0;
+        if (!mRootDirectory.IsOpen())
+            err = mRootDirectory.Open(msRoot, msRoot, level);
+        if (err == 0)
+            err = folder->Directory.OpenBelow(mRootDirectory, msRoot, dir, level);
         // A link or a file in place of a directory of the store would lead readers elsewhere.
         if (err == ENOTDIR)
             HandleError(1000, Source("LoadDataFromFile"), false, level);

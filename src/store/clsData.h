@@ -189,6 +189,8 @@ private:
         modStoreFiles::StoreDirectory Directory;
     };
     std::unique_ptr<OpenFolder> mOpenFolder;
+    // The store's root, opened at the first file read through a folder and kept for the next ones.
+    modStoreFiles::StoreDirectory mRootDirectory;
     QByteArray mNativeName;
     QByteArray mBytes;
     QByteArray mPlain;
