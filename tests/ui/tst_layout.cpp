@@ -209,6 +209,47 @@ private slots:
         QCOMPARE((QStringList{mainFaults, viewer, compose}), (QStringList{QString(), QString(), QString()}));
     }
 
+    // A tile grows only where its caption needs it: by the widest word, which it never breaks, and
+    // by the lines that its height cannot hold; the style's frame is the only margin.
+    void tilesGrowOnlyForWordsAndLinesThatDoNotFit_data() { Fonts(); }
+    void tilesGrowOnlyForWordsAndLinesThatDoNotFit() {
+        QFETCH(int, points);
+        const SystemFont font(points);
+        QWidget parent;
+        constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        for (const QString& caption : {QStringLiteral("&Move Memo To Folder"), QStringLiteral("Chan&ge User Profile"),
+                                       QStringLiteral("Op&tions")}) {
+            auto* tile = qobject_cast<clsWrapButton*>(modMainButton::Make(&parent, QStringLiteral("cmdTile"), caption));
+            QVERIFY(tile);
+            const QFontMetrics metrics = tile->fontMetrics();
+            QStyleOptionButton option;
+            option.initFrom(tile);
+            option.rect = QRect(0, 0, 200, 200);
+            const QRect contents = tile->style()->subElementRect(QStyle::SE_PushButtonContents, &option, tile);
+            const QSize frame = option.rect.size() - contents.size();
+            int widestWord = 0;
+            for (const QString& word : caption.split(' '))
+                widestWord = std::max(widestWord, metrics.boundingRect(QRect(), Qt::TextShowMnemonic, word).width());
+            // As high as the caption is at the width of its widest word: it fits there, and no
+            // narrower tile holds that word whole.
+            const int lines = metrics.boundingRect(QRect(0, 0, widestWord, 10000), kFlags, caption).height();
+            const int width = widestWord + frame.width();
+            const int height = lines + frame.height();
+            QCOMPARE(tile->NeededWidth(width, height), width);
+            QCOMPARE(tile->NeededWidth(width / 2, height), width);
+            QCOMPARE(tile->NeededWidth(width + 7, height), width + 7);
+            if (caption.contains(' ')) {
+                // A line lower, a line fewer: wider, and the caption whole at the width answered.
+                const int lower = height - metrics.lineSpacing();
+                const int wider = tile->NeededWidth(width, lower);
+                QVERIFY2(wider > width, qPrintable(caption));
+                option.rect = QRect(0, 0, wider, lower);
+                const QRect box = tile->style()->subElementRect(QStyle::SE_PushButtonContents, &option, tile);
+                QVERIFY2(box.contains(metrics.boundingRect(box, kFlags, caption)), qPrintable(caption));
+            }
+        }
+    }
+
     void theDialogs_data() { Fonts(); }
     void theDialogs() {
         QFETCH(int, points);

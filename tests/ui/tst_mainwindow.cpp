@@ -3,7 +3,9 @@
 #include "startup/Settings.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
+#include "ui/main/MainButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -57,6 +60,7 @@ class tst_mainwindow : public QObject {
     Q_OBJECT
 private slots:
     void setUp_showsFoldersAndNewMemosInDateOrder();
+    void resize_placesPanesByTwips_data();
     void resize_placesPanesByTwips();
     void splitter_dragMovesAndEndsSideways();
     void escEndsTheProgram();
@@ -110,27 +114,125 @@ void tst_mainwindow::setUp_showsFoldersAndNewMemosInDateOrder() {
     QCOMPARE(f.Preview(), QString());
 }
 
+void tst_mainwindow::resize_placesPanesByTwips_data() {
+    QTest::addColumn<double>("points");
+    // Small enough that every caption fits its designed tile, and the tests' own system font, in
+    // which some tiles grow.
+    QTest::newRow("every caption fits") << 6.0;
+    QTest::newRow("system font") << 0.0;
+}
+
 void tst_mainwindow::resize_placesPanesByTwips() {
+    QFETCH(double, points);
+    const QFont systemFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(systemFont); });
+    if (points > 0) {
+        QFont font = systemFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     MainWindowFixture f;
     frmMain& window = f.SetUp();
-    // The command tiles' captions in the system font make the smallest window wider than the
-    // restored size; the arithmetic is the same below that smallest size.
-    window.setMinimumSize(0, 0);
-    // The outer size 9600 x 6270 twips.
+    using modWindows::TwipsToPixels;
+    const auto twips = [](int iLeft, int iTop, int iWidth, int iHeight) {
+        return QRect(QPoint(TwipsToPixels(iLeft), TwipsToPixels(iTop)),
+                     QPoint(TwipsToPixels(iLeft + iWidth) - 1, TwipsToPixels(iTop + iHeight) - 1));
+    };
+    // How much wider than designed the widest caption of a group needs its tiles, in their own type.
+    const auto growth = [&](const QStringList& tiles, const QRect& designed) {
+        int needed = designed.width();
+        for (const QString& name : tiles) {
+            auto* tile = qobject_cast<clsWrapButton*>(f.Button(name));
+            needed = std::max(needed, tile->NeededWidth(designed.width(), designed.height()));
+        }
+        return needed - designed.width();
+    };
+    const QStringList memoTiles = {"cmdNewMemo",   "cmdOpenMemo", "cmdMoveMemo", "cmdDeleteMemo",
+                                   "cmdPrintMemo", "cmdFind",     "cmdOptions"};
+    const int left = growth({"cmdCreateNewFolder", "cmdRenameFolder", "cmdDeleteFolder"}, twips(60, 60, 1470, 380));
+    const int right = growth({"cmdMoveFolderUp", "cmdMoveFolderDown"}, twips(1590, 60, 1470, 585));
+    const int memo = growth(memoTiles, twips(45, 45, 585, 870));
+    const int help = growth({"cmdHelp", "cmdExit"}, twips(7755, 105, 600, 300));
+    const int user = growth({"cmdShowAllUsers", "cmdChangeUserProfile"}, twips(45, 45, 1200, 690));
+    const int reply = growth({"cmdReplyToSender", "cmdReplyToAll", "cmdForwardMemo"}, twips(45, 45, 1110, 690));
+    const int growths = left + right + memo + help + user + reply;
+    if (points > 0)
+        QCOMPARE(growths, 0);
+    else
+        QVERIFY2(memo > 0, "the system font no longer grows the memo tiles: the second row tests nothing new");
+
+    // Every control where the twips put it, moved right by exactly what the tiles on its left grew,
+    // and wider by exactly what its own tiles grew.
+    struct Placed {
+        QString Name;
+        QRect Designed;
+        int Shift;
+        int Growth;
+    };
+    const int shift = left + right;
+    QList<Placed> placed = {
+        {"cmdCreateNewFolder", twips(60, 60, 1470, 380), 0, left},
+        {"cmdRenameFolder", twips(60, 470, 1470, 380), 0, left},
+        {"cmdDeleteFolder", twips(60, 880, 1470, 380), 0, left},
+        {"cmdMoveFolderUp", twips(1590, 60, 1470, 585), left, right},
+        {"cmdMoveFolderDown", twips(1590, 675, 1470, 585), left, right},
+        {"frameFolderButtons", twips(60, 1020, 3120, 1320), 0, shift},
+        {"lblFolders", twips(240, 2420, 2775, 300), 0, shift},
+        {"frameMemoButtons", twips(3240, 60, 4455, 960), shift, 7 * memo},
+        {"cmdHelp", twips(7755, 105, 600, 300), shift + 7 * memo, help},
+        {"cmdExit", twips(7755, 435, 600, 300), shift + 7 * memo, help},
+        {"imgOrvane", twips(8415, 60, 960, 675), shift + 7 * memo + help, 0},
+        {"frameUserInfo", twips(3240, 1080, 2535, 780), shift, 2 * user},
+        {"cmdShowAllUsers", twips(45, 45, 1200, 690), 0, user},
+        {"cmdChangeUserProfile", twips(1290, 45, 1200, 690), user, user},
+        {"frameReplyAndForward", twips(5835, 1080, 3510, 780), shift + 2 * user, 3 * reply},
+        {"cmdReplyToSender", twips(45, 45, 1110, 690), 0, reply},
+        {"cmdReplyToAll", twips(1200, 45, 1110, 690), reply, reply},
+        {"cmdForwardMemo", twips(2355, 45, 1110, 690), 2 * reply, reply},
+    };
+    for (int tile = 0; tile < memoTiles.size(); ++tile)
+        placed.append({memoTiles[tile], twips(45 + tile * 630, 45, 585, 870), tile * memo, memo});
+    for (const Placed& control : placed) {
+        const auto* widget = window.findChild<QWidget*>(control.Name);
+        QVERIFY2(widget, qPrintable(control.Name));
+        const QRect expected = control.Designed.translated(control.Shift, 0).adjusted(0, 0, control.Growth, 0);
+        QVERIFY2(widget->geometry() == expected, qPrintable(QStringLiteral("%1 at %2,%3 %4 x %5, not %6,%7 %8 x %9")
+                                                                .arg(control.Name)
+                                                                .arg(widget->x())
+                                                                .arg(widget->y())
+                                                                .arg(widget->width())
+                                                                .arg(widget->height())
+                                                                .arg(expected.x())
+                                                                .arg(expected.y())
+                                                                .arg(expected.width())
+                                                                .arg(expected.height())));
+    }
+    // The smallest window: the designed one, wider by what the wider row of controls grew, or as
+    // wide as the web address under the logo needs.
+    const int webSite = window.findChild<QLabel*>(QStringLiteral("lblWebSite"))->geometry().right() + 1;
+    QCOMPARE(window.minimumWidth(), std::max({TwipsToPixels(8415 + 960) + shift + 7 * memo + help,
+                                              TwipsToPixels(5835 + 3510) + shift + 2 * user + 3 * reply, webSite}) +
+                                        TwipsToPixels(120));
+
+    // The outer size 9600 x 6270 twips; grown tiles make the smallest window wider than that, yet
+    // the arithmetic below it is the same.
+    if (growths > 0)
+        window.setMinimumSize(0, 0);
     const QSize frame = window.frameGeometry().size() - window.size();
-    window.resize(modWindows::TwipsToPixels(9600) - frame.width(), modWindows::TwipsToPixels(6270) - frame.height());
+    window.resize(TwipsToPixels(9600) - frame.width(), TwipsToPixels(6270) - frame.height());
     QCOMPARE(window.Panes().MemosWidth, 6135);
     QCOMPARE(window.Panes().FoldersHeight, 2865);
     QCOMPARE(window.Panes().MemosHeight + 60 + window.Panes().PreviewHeight, 3750);
-    QCOMPARE(f.Memos()->width(), modWindows::TwipsToPixels(6135));
-    QCOMPARE(f.Folders()->height(), modWindows::TwipsToPixels(2865));
+    QCOMPARE(f.Memos()->x(), TwipsToPixels(3240) + shift);
+    QCOMPARE(f.Memos()->width(), TwipsToPixels(6135));
+    QCOMPARE(f.Folders()->geometry(), twips(240, 2760, 2775, 2865).adjusted(0, 0, shift, 0));
     // Narrower than the restored size: the memo area keeps its minimum.
+    window.setMinimumSize(0, 0);
     window.resize(window.width() - 100, window.height());
     QCOMPARE(window.Panes().MemosWidth, 6135);
     // 1500 twips wider: the memo area takes it all, less what the controls on its left grew by.
-    const int shift = f.Memos()->x() - modWindows::TwipsToPixels(3240);
-    window.resize(modWindows::TwipsToPixels(9600 + 1500) - frame.width(), window.height());
-    QCOMPARE(f.Memos()->width(), modWindows::TwipsToPixels(6135 + 1500) - shift);
+    window.resize(TwipsToPixels(9600 + 1500) - frame.width(), window.height());
+    QCOMPARE(f.Memos()->width(), TwipsToPixels(6135 + 1500) - shift);
 }
 
 void tst_mainwindow::splitter_dragMovesAndEndsSideways() {

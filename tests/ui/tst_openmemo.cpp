@@ -77,8 +77,7 @@ bool CaptionFits(QAbstractButton* button) {
     const QFontMetrics metrics(push->font());
     const QRect caption =
         push->inherits("clsWrapButton")
-            ? metrics.boundingRect(contents.adjusted(2, 0, -2, 0),
-                                   Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, push->text())
+            ? metrics.boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, push->text())
             : QRect(contents.topLeft(), metrics.size(Qt::TextShowMnemonic, push->text()));
     return contents.contains(caption);
 }

@@ -8,10 +8,12 @@ constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowM
 } // namespace
 
 QRect clsWrapButton::CaptionBox(const QSize& size) const {
+    // The style's contents rectangle lies inside the bevel already; a margin of our own on top would
+    // cost a line of the caption in a tile sized for whole lines.
     QStyleOptionButton option;
     initStyleOption(&option);
     option.rect = QRect(QPoint(0, 0), size);
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 2, -2, -2);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
 int clsWrapButton::NeededWidth(int iWidth, int iHeight) const {
@@ -23,10 +25,11 @@ int clsWrapButton::NeededWidth(int iWidth, int iHeight) const {
         const QRect box = CaptionBox(QSize(iTryWidth, iHeight));
         return box.contains(metrics.boundingRect(box, kCaptionFlags, text()));
     };
-    // On one line the caption needs no more than its own width and the frame's; a wider tile would
-    // not help a caption too tall for it.
+    // Lines break only between words, so the caption fits once its widest word, and then as many
+    // lines as the height holds, do. Wider than the whole caption on one line and the frame helps
+    // no further: a tile too low for even one line keeps that width.
     const int frame = iWidth - CaptionBox(QSize(iWidth, iHeight)).width();
-    const int oneLine = metrics.horizontalAdvance(text()) + frame + 8;
+    const int oneLine = metrics.boundingRect(QRect(), Qt::TextShowMnemonic, text()).width() + frame;
     int needed = iWidth;
     while (needed < oneLine && !fits(needed))
         ++needed;

@@ -10,7 +10,8 @@ public:
     using QPushButton::QPushButton;
 
     // The smallest width, no less than iWidth, at which the caption fits whole in the button's own
-    // type when the button is iHeight high: a tile grows rather than set its caption smaller.
+    // type when the button is iHeight high, wrapped between words onto as many lines as fit: a tile
+    // grows rather than set its caption smaller or break a word.
     int NeededWidth(int iWidth, int iHeight) const;
 
 protected:
@@ -22,8 +23,7 @@ private:
     mutable QString msNeededFor;
     mutable int miNeeded = 0;
 
-    // Where the caption goes in a button of the size given: inside its frame, clear of its edges on
-    // every side, so that a caption's first and last lines never touch the bevel.
+    // Where the caption goes in a button of the size given: the style's room inside its frame.
     QRect CaptionBox(const QSize& size) const;
 };
 
