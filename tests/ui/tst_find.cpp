@@ -7,6 +7,7 @@
 #include "ui/main/MainWindowRules.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -202,6 +203,10 @@ private slots:
         frmMain& main = f.SetUp();
         frmFind* find = OpenFind(main);
         QVERIFY(find);
+        // In large type, as at a large system font.
+        QFont large = Results(find)->font();
+        large.setPointSize(20);
+        Results(find)->setFont(large);
         // Its text is not shown before it is opened, so it is not searched.
         Look(find, QStringLiteral("secret"));
         QCOMPARE(Results(find)->topLevelItemCount(), 0);
@@ -209,6 +214,12 @@ private slots:
         QCOMPARE(Column(find, frmFind::kFolderColumn), QStringList{"[New Memos]"});
         QVERIFY(Results(find)->topLevelItem(0)->font(0).bold());
         QCOMPARE(Count(find), QStringLiteral("1 memo found, 1 of them new"));
+        // Its date, sender and folder are shown whole in its bold type.
+        for (const int column : {frmFind::kDateColumn, frmFind::kToFromColumn, frmFind::kFolderColumn}) {
+            const QTreeWidgetItem* row = Results(find)->topLevelItem(0);
+            const int needed = QFontMetrics(row->font(column)).horizontalAdvance(row->text(column));
+            QVERIFY2(Results(find)->header()->sectionSize(column) > needed, qPrintable(row->text(column)));
+        }
 
         ModalDriver driver([](QDialog* d) { PressKey(d, Qt::Key_Escape); }, "frmSentMessage");
         DoubleClickResult(find, 0);

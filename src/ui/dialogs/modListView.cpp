@@ -149,7 +149,11 @@ void FitListToColumns(QTreeWidget* lv) {
 }
 
 int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts) {
-    const QFontMetrics metrics(lv->font());
+    return ColumnWidthForTexts(lv, iColumn, sTexts, lv->font());
+}
+
+int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts, const QFont& font) {
+    const QFontMetrics metrics(font);
     int widest = 0;
     for (const QString& text : sTexts)
         widest = std::max(widest, metrics.horizontalAdvance(text));

@@ -20,6 +20,8 @@ void FitListToColumns(QTreeWidget* lv);
 // The width column iColumn (0-based) needs for its heading and the widest of sTexts at the list's
 // font, with room for a row's icon in the first column.
 int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts);
+// The same in another type (a bold row's).
+int ColumnWidthForTexts(const QTreeWidget* lv, int iColumn, const QStringList& sTexts, const QFont& font);
 // Makes column iColumn (0-based) wide enough for its heading and for the widest of sTexts at the
 // list's font, with room for a row's icon in the first column; with bGrowOnly a column that is wide
 // enough already keeps its width.

@@ -295,6 +295,7 @@ void frmFind::AddResult(SearchHit hit) {
         MarkNew(row, true);
         ++miNewMemos;
     }
+    FitColumnsToRow(row);
     InsertSorted(row);
 }
 
@@ -360,6 +361,17 @@ void frmFind::MarkNew(QTreeWidgetItem* row, bool bNew) {
     }
 }
 
+// The date, the correspondents and the folder of every row are shown whole, in the row's own type
+// (a new memo's is bold); the subject takes what is left.
+void frmFind::FitColumnsToRow(const QTreeWidgetItem* row) {
+    for (const int column : {kDateColumn, kToFromColumn, kFolderColumn}) {
+        const QFont font = row->data(column, Qt::FontRole).isValid() ? row->font(column) : lvResults->font();
+        const int width = modCommon::ColumnWidthForTexts(lvResults, column, {row->text(column)}, font);
+        if (width > lvResults->header()->sectionSize(column))
+            lvResults->header()->resizeSection(column, width);
+    }
+}
+
 void frmFind::OpenResult(QTreeWidgetItem* row) {
     const SearchHit* hit = HitOfRow(row);
     if (!hit)
@@ -406,6 +418,7 @@ void frmFind::pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QS
                 hit->OrderNo = folder->OrderNo();
             row->setText(kFolderColumn, hit->FolderName);
             MarkNew(row, hit->NewMemo);
+            FitColumnsToRow(row);
         } else {
             RemoveRow(row);
         }

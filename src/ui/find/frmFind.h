@@ -71,6 +71,7 @@ private:
     void RemoveRow(QTreeWidgetItem* row);
     SearchHit* HitOfRow(const QTreeWidgetItem* row);
     void MarkNew(QTreeWidgetItem* row, bool bNew);
+    void FitColumnsToRow(const QTreeWidgetItem* row);
     void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName);
     void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
     void cmdHelp_Click();
