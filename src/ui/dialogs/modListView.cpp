@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
@@ -33,6 +35,23 @@ const QCollator& ReadersCollator() {
     return collator;
 }
 
+// What a row is compared by while its list sorts, made once for the row rather than at each of the
+// many comparisons a sort makes: the text as it is for a plain column, else the collator's key, or
+// in the C locale (whose keys would not ignore letter case) the text case-folded.
+struct SortText {
+    QString Text;
+    std::optional<QCollatorSortKey> Key;
+
+    bool operator<(const SortText& other) const {
+        if (!Key)
+            return Text < other.Text;
+        // As the collator compares: an empty text before any other.
+        if (Text.isEmpty() || other.Text.isEmpty())
+            return Text.isEmpty() && !other.Text.isEmpty();
+        return Key->compare(*other.Key) < 0;
+    }
+};
+
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
 class clsKeyedRow final : public QTreeWidgetItem {
@@ -44,7 +63,28 @@ public:
     const QString& Key() const { return msKey; }
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
 
+    // Made before a sort by iColumn and dropped after it (iColumn -1); without a collator, texts
+    // compare case-folded.
+    void SetSortText(int iColumn, const QCollator* collator) {
+        if (iColumn < 0) {
+            mSortText.reset();
+            return;
+        }
+        mSortText = std::make_unique<SortText>();
+        if (iColumn == miPlainTextColumn) {
+            mSortText->Text = text(iColumn);
+        } else if (!collator) {
+            mSortText->Text = text(iColumn).toCaseFolded();
+        } else {
+            mSortText->Text = text(iColumn);
+            mSortText->Key = collator->sortKey(mSortText->Text);
+        }
+    }
+
     bool operator<(const QTreeWidgetItem& other) const override {
+        const auto* row = other.type() == kType ? static_cast<const clsKeyedRow*>(&other) : nullptr;
+        if (mSortText && row && row->mSortText)
+            return *mSortText < *row->mSortText;
         const QTreeWidget* lv = treeWidget();
         const int column = lv ? modCommon::SortColumn(lv) : 0;
         // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are,
@@ -55,11 +95,24 @@ public:
     }
 
 private:
-    clsKeyedRow(const clsKeyedRow& other) = default;
+    clsKeyedRow(const clsKeyedRow& other)
+        : QTreeWidgetItem(other), msKey(other.msKey), miPlainTextColumn(other.miPlainTextColumn) {}
 
     QString msKey;
     int miPlainTextColumn;
+    std::unique_ptr<SortText> mSortText;
 };
+
+void SetSortTexts(QTreeWidget* lv, int iColumn) {
+    const QCollator& collator = ReadersCollator();
+    // The C locale's keys would not ignore letter case.
+    const QCollator* keys = collator.locale().language() == QLocale::C ? nullptr : &collator;
+    for (int row = 0; row < lv->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = lv->topLevelItem(row);
+        if (item->type() == clsKeyedRow::kType)
+            static_cast<clsKeyedRow*>(item)->SetSortText(iColumn, keys);
+    }
+}
 
 // One set of state for every list of the process.
 int giNextCellColumn = 1;
@@ -247,8 +300,11 @@ void SetSortOrder(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
 void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
     lv->setProperty(kSortColumnProperty, iColumn);
     lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
-    if (iColumn >= 0)
+    if (iColumn >= 0) {
+        SetSortTexts(lv, iColumn);
         lv->sortItems(iColumn, eOrder);
+        SetSortTexts(lv, -1);
+    }
     SetSortOrder(lv, iColumn, eOrder);
 }
 
