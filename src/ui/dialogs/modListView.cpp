@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
@@ -35,22 +35,28 @@ const QCollator& ReadersCollator() {
     return collator;
 }
 
-// What a row is compared by while its list sorts, made once for the row rather than at each of the
-// many comparisons a sort makes: the text as it is for a plain column, else the collator's key, or
-// in the C locale (whose keys would not ignore letter case) the text case-folded.
+// What a row is compared by while its list sorts, taken from the row once rather than at each of the
+// many comparisons a sort makes: the text as it is for a plain column, else compared by the
+// collator, or in the C locale case-folded.
 struct SortText {
     QString Text;
-    std::optional<QCollatorSortKey> Key;
+    const QCollator* Collator = nullptr;
 
     bool operator<(const SortText& other) const {
-        if (!Key)
-            return Text < other.Text;
-        // As the collator compares: an empty text before any other.
-        if (Text.isEmpty() || other.Text.isEmpty())
-            return Text.isEmpty() && !other.Text.isEmpty();
-        return Key->compare(*other.Key) < 0;
+        return Collator ? Collator->compare(Text, other.Text) < 0 : Text < other.Text;
     }
 };
+
+// Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
+// character.
+QString CaseFolded(QString sText) {
+    if (!std::all_of(sText.cbegin(), sText.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return sText.toCaseFolded();
+    for (QChar& c : sText)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return sText;
+}
 
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
@@ -74,10 +80,10 @@ public:
         if (iColumn == miPlainTextColumn) {
             mSortText->Text = text(iColumn);
         } else if (!collator) {
-            mSortText->Text = text(iColumn).toCaseFolded();
+            mSortText->Text = CaseFolded(text(iColumn));
         } else {
             mSortText->Text = text(iColumn);
-            mSortText->Key = collator->sortKey(mSortText->Text);
+            mSortText->Collator = collator;
         }
     }
 
@@ -105,12 +111,13 @@ private:
 
 void SetSortTexts(QTreeWidget* lv, int iColumn) {
     const QCollator& collator = ReadersCollator();
-    // The C locale's keys would not ignore letter case.
-    const QCollator* keys = collator.locale().language() == QLocale::C ? nullptr : &collator;
-    for (int row = 0; row < lv->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = lv->topLevelItem(row);
+    // The C locale's collator compares the texts case-folded: they are folded here, once per row.
+    const QCollator* compared = collator.locale().language() == QLocale::C ? nullptr : &collator;
+    const QTreeWidgetItem* rows = lv->invisibleRootItem();
+    for (int row = 0; row < rows->childCount(); ++row) {
+        QTreeWidgetItem* item = rows->child(row);
         if (item->type() == clsKeyedRow::kType)
-            static_cast<clsKeyedRow*>(item)->SetSortText(iColumn, keys);
+            static_cast<clsKeyedRow*>(item)->SetSortText(iColumn, compared);
     }
 }
 
