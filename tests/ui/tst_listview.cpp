@@ -2,6 +2,7 @@
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
 
+#include <QCollator>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
@@ -110,6 +111,61 @@ private slots:
         QCOMPARE(Keys(&accounts.lv), (QStringList{"k2", "k3", "k1"}));
         ClickHeader(&accounts.lv, 1);
         QCOMPARE(Keys(&accounts.lv), (QStringList{"k1", "k3", "k2"}));
+    }
+
+    // Texts sort by header clicks in the locale's order with letter case ignored, rows of equal texts
+    // in the order they had, an empty text first; the second click reverses the order.
+    void textColumnSortsInTheReadersOrder_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "de_DE", "sv_SE"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void textColumnSortsInTheReadersOrder() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QStringList subjects{"zebra",  "\u00c4pfel", "apple",        "Apple",   "",       "\u00e9clair",
+                                   "Eclair", "b",          "\u00e4hnlich", "Zoo",     "10",     "9",
+                                   "APPLE",  "oe",         "Stra\u00dfe",  "STRASSE", "\u00f6l"};
+        QTreeWidget lv;
+        PrepareListView(&lv);
+        for (const char* title : {"Date", "From", "Subject", "Sort Date"})
+            AddColumn(&lv, QString::fromLatin1(title), 1000, Qt::AlignLeft);
+        for (int r = 0; r < subjects.size(); ++r) {
+            QTreeWidgetItem* row = AddListItem(&lv, QString::number(r), QStringLiteral("d"), 3);
+            for (const QString& text : {QStringLiteral("x"), subjects[r], QStringLiteral("2026/12/15 09:00:00")})
+                AddAnotherColumnValueToList(row, text);
+        }
+        auto events = new clsListViewEvents(&lv);
+        bool sortedBefore = false;
+        QObject::connect(events, &clsListViewEvents::ColumnClick, &lv,
+                         [&](int column) { StdListViewColClick(&lv, column, sortedBefore, true); });
+        lv.resize(600, 300);
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+
+        QCollator collator{QLocale(locale)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected;
+        for (int r = 0; r < subjects.size(); ++r)
+            expected << QString::number(r);
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return collator.compare(subjects[a.toInt()], subjects[b.toInt()]) < 0;
+        });
+        ClickHeader(&lv, 2);
+        QCOMPARE(Keys(&lv), expected);
+        QCOMPARE(lv.header()->sortIndicatorSection(), 2);
+        QCOMPARE(lv.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // Descending from the ascending order: equal texts keep the order they had.
+        QStringList reversed = expected;
+        std::stable_sort(reversed.begin(), reversed.end(), [&](const QString& a, const QString& b) {
+            return collator.compare(subjects[b.toInt()], subjects[a.toInt()]) < 0;
+        });
+        ClickHeader(&lv, 2);
+        QCOMPARE(Keys(&lv), reversed);
+        QCOMPARE(lv.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QLocale::setDefault(before);
     }
 
     // Sorted by a column of fixed-form sort dates, rows compare them as plain text; the order, equal

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
@@ -33,6 +35,29 @@ const QCollator& ReadersCollator() {
     return collator;
 }
 
+// What a row is compared by while its list sorts, taken from the row once rather than at each of the
+// many comparisons a sort makes: the text as it is for a plain column, else compared by the
+// collator, or in the C locale case-folded.
+struct SortText {
+    QString Text;
+    const QCollator* Collator = nullptr;
+
+    bool operator<(const SortText& other) const {
+        return Collator ? Collator->compare(Text, other.Text) < 0 : Text < other.Text;
+    }
+};
+
+// Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
+// character.
+QString CaseFolded(QString sText) {
+    if (!std::all_of(sText.cbegin(), sText.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return sText.toCaseFolded();
+    for (QChar& c : sText)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return sText;
+}
+
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
 class clsKeyedRow final : public QTreeWidgetItem {
@@ -44,7 +69,28 @@ public:
     const QString& Key() const { return msKey; }
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
 
+    // Made before a sort by iColumn and dropped after it (iColumn -1); without a collator, texts
+    // compare case-folded.
+    void SetSortText(int iColumn, const QCollator* collator) {
+        if (iColumn < 0) {
+            mSortText.reset();
+            return;
+        }
+        mSortText = std::make_unique<SortText>();
+        if (iColumn == miPlainTextColumn) {
+            mSortText->Text = text(iColumn);
+        } else if (!collator) {
+            mSortText->Text = CaseFolded(text(iColumn));
+        } else {
+            mSortText->Text = text(iColumn);
+            mSortText->Collator = collator;
+        }
+    }
+
     bool operator<(const QTreeWidgetItem& other) const override {
+        const auto* row = other.type() == kType ? static_cast<const clsKeyedRow*>(&other) : nullptr;
+        if (mSortText && row && row->mSortText)
+            return *mSortText < *row->mSortText;
         const QTreeWidget* lv = treeWidget();
         const int column = lv ? modCommon::SortColumn(lv) : 0;
         // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are,
@@ -55,11 +101,25 @@ public:
     }
 
 private:
-    clsKeyedRow(const clsKeyedRow& other) = default;
+    clsKeyedRow(const clsKeyedRow& other)
+        : QTreeWidgetItem(other), msKey(other.msKey), miPlainTextColumn(other.miPlainTextColumn) {}
 
     QString msKey;
     int miPlainTextColumn;
+    std::unique_ptr<SortText> mSortText;
 };
+
+void SetSortTexts(QTreeWidget* lv, int iColumn) {
+    const QCollator& collator = ReadersCollator();
+    // The C locale's collator compares the texts case-folded: they are folded here, once per row.
+    const QCollator* compared = collator.locale().language() == QLocale::C ? nullptr : &collator;
+    const QTreeWidgetItem* rows = lv->invisibleRootItem();
+    for (int row = 0; row < rows->childCount(); ++row) {
+        QTreeWidgetItem* item = rows->child(row);
+        if (item->type() == clsKeyedRow::kType)
+            static_cast<clsKeyedRow*>(item)->SetSortText(iColumn, compared);
+    }
+}
 
 // One set of state for every list of the process.
 int giNextCellColumn = 1;
@@ -251,8 +311,11 @@ void SetSortOrder(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
 void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
     lv->setProperty(kSortColumnProperty, iColumn);
     lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
-    if (iColumn >= 0)
+    if (iColumn >= 0) {
+        SetSortTexts(lv, iColumn);
         lv->sortItems(iColumn, eOrder);
+        SetSortTexts(lv, -1);
+    }
     SetSortOrder(lv, iColumn, eOrder);
 }
 
