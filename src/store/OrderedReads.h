@@ -94,9 +94,10 @@ public:
         }
     }
 
-    // True once the record lIndex is read; waits until then or until the deadline. A caller that
-    // keeps up with the workers would be woken for every record: once it has to wait, it waits on
-    // for the next kBatch records (or a stop among them), and takes them without waking again.
+    // True once the record lIndex, the next to take, is read; waits until then or until the
+    // deadline. A caller that keeps up with the workers would be woken for every record: once it
+    // has to wait, it waits on for the next kBatch records (or a stop among them), and takes them
+    // without waking again.
     bool WaitUntil(size_t lIndex, std::chrono::steady_clock::time_point deadline) {
         Slot& slot = mSlots[lIndex % mSlots.size()];
         if (slot.Ready.load(std::memory_order_acquire))
