@@ -4,6 +4,11 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace modSearchRules {
 namespace {
@@ -74,6 +79,39 @@ bool IsMark(char32_t c) {
     default:
         return false;
     }
+}
+
+// True when sWord occurs in sText. A memo's text is long and a word short: the places where the
+// word's first and last characters both stand are found eight at a time, and only those are
+// compared whole.
+bool Contains(QStringView sText, QStringView sWord) {
+#if defined(__SSE2__)
+    const qsizetype m = sWord.size();
+    const qsizetype places = sText.size() - m + 1;
+    if (m >= 2 && places >= 8) {
+        const char16_t* text = sText.utf16();
+        const char16_t* word = sWord.utf16();
+        const __m128i first = _mm_set1_epi16(static_cast<short>(word[0]));
+        const __m128i last = _mm_set1_epi16(static_cast<short>(word[m - 1]));
+        qsizetype at = 0;
+        for (; at + 8 <= places; at += 8) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+            // Two bits for each of the eight places.
+            auto both = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
+            while (both != 0) {
+                const int bit = __builtin_ctz(both);
+                const char16_t* place = text + at + bit / 2;
+                if (std::memcmp(place + 1, word + 1, size_t(m - 2) * sizeof(char16_t)) == 0)
+                    return true;
+                both &= ~(3U << bit);
+            }
+        }
+        return sText.sliced(at).contains(sWord);
+    }
+#endif
+    return sText.contains(sWord);
 }
 
 } // namespace
@@ -260,7 +298,7 @@ bool clsMemoMatcher::Matches(const SearchedMemo& memo, bool bWholeMemo) const {
             mFolding.FoldBytesInto(memo.Content, msContent);
             contentFolded = true;
         }
-        if (msContent.contains(word))
+        if (Contains(msContent, word))
             continue;
         bool recipient = false;
         if (memo.Recipients)

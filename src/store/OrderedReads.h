@@ -59,6 +59,7 @@ public:
             if (i % 64 == 63)
                 std::this_thread::yield();
         if (!slot.Ready.load(std::memory_order_acquire)) {
+            Await(lIndex, lIndex);
             ++mlWaitingTakers;
             {
                 std::unique_lock lock(mMutex);
@@ -93,19 +94,25 @@ public:
         }
     }
 
-    // True once the record lIndex is read; waits until then or until the deadline.
+    // True once the record lIndex, the next to take, is read; waits until then or until the
+    // deadline. A caller that keeps up with the workers would be woken for every record: once it
+    // has to wait, it waits on for the next kBatch records (or a stop among them), and takes them
+    // without waking again.
     bool WaitUntil(size_t lIndex, std::chrono::steady_clock::time_point deadline) {
         Slot& slot = mSlots[lIndex % mSlots.size()];
         if (slot.Ready.load(std::memory_order_acquire))
             return true;
+        const size_t last = std::min(lIndex + kBatch, mlCount) - 1;
+        const Slot& lastSlot = mSlots[last % mSlots.size()];
+        Await(lIndex, last);
         ++mlWaitingTakers;
-        bool ready = false;
         {
             std::unique_lock lock(mMutex);
-            ready = mReady.wait_until(lock, deadline, [&] { return slot.Ready.load(); });
+            mReady.wait_until(lock, deadline,
+                              [&] { return slot.Ready.load() && (lastSlot.Ready.load() || mlStopAt.load() <= last); });
         }
         --mlWaitingTakers;
-        return ready;
+        return slot.Ready.load();
     }
 
     // Reads no further file and waits for the workers to end.
@@ -127,6 +134,13 @@ private:
         std::exception_ptr Stop;
     };
 
+    // The records the calling thread is about to wait for: the workers wake it only when one of
+    // them, or a stop, is read.
+    void Await(size_t lFirst, size_t lLast) {
+        mlAwaitedFirst.store(lFirst);
+        mlAwaitedLast.store(lLast);
+    }
+
     void Work(State& state) {
         // The stops of this thread are thrown, and carried to the calling thread with the record.
         const modErrorHandling::clsCarryStopsScope carry;
@@ -145,18 +159,22 @@ private:
                     return;
             }
             Slot& slot = mSlots[index % mSlots.size()];
+            bool stopped = false;
             try {
                 mReadOne(state, index, slot.Value);
             } catch (...) {
+                stopped = true;
                 slot.Stop = std::current_exception();
                 // Nothing after the first stop in listing order is needed.
                 size_t stopAt = mlStopAt.load(std::memory_order_relaxed);
                 while (index < stopAt && !mlStopAt.compare_exchange_weak(stopAt, index, std::memory_order_relaxed)) {
                 }
             }
-            // The calling thread is woken only when it waits: it mostly finds records ready.
+            // The calling thread is woken only when it waits for this record: it mostly finds
+            // records ready.
             slot.Ready.store(true);
-            if (mlWaitingTakers.load() > 0) {
+            if (mlWaitingTakers.load() > 0 &&
+                (stopped || index == mlAwaitedFirst.load() || index == mlAwaitedLast.load())) {
                 { const std::lock_guard lock(mMutex); }
                 mReady.notify_all();
             }
@@ -165,6 +183,9 @@ private:
 
     static constexpr size_t kAhead = 256;
     static constexpr int kSpins = 4096;
+    // At most kAhead, so that the records waited for all have their slots.
+    static constexpr size_t kBatch = 64;
+    static_assert(kBatch <= kAhead);
 
     size_t mlCount;
     std::vector<Slot> mSlots;
@@ -179,6 +200,8 @@ private:
     std::atomic<size_t> mlTaken{0};
     std::atomic<int> mlWaitingWorkers{0};
     std::atomic<int> mlWaitingTakers{0};
+    std::atomic<size_t> mlAwaitedFirst{0};
+    std::atomic<size_t> mlAwaitedLast{0};
     std::condition_variable mFree;
     std::vector<std::thread> mThreads;
 };

@@ -53,6 +53,23 @@ private slots:
         QCOMPARE(EnOrDeCode(EnOrDeCode(all)), all);
     }
 
+    void longTextsAreReversedAndMappedByteForByte() {
+        // Long texts go sixteen bytes at a time: lengths around those blocks, and at the full
+        // length every code in every place of a block.
+        QByteArray all;
+        for (int i = 0; i < 16 * 256; ++i)
+            all += char((17 * (i / 16) + i % 16) % 256);
+        for (qsizetype n : {15, 16, 17, 31, 32, 33, 47, 100, 255, 257, 16 * 256 - 1, 16 * 256}) {
+            const QByteArray text = all.left(n);
+            const QByteArray scrambled = EnOrDeCode(text);
+            QCOMPARE(scrambled.size(), n);
+            for (qsizetype k = 0; k < n; ++k)
+                QVERIFY2(static_cast<unsigned char>(scrambled[k]) ==
+                             ScrambleByte(static_cast<unsigned char>(text[n - 1 - k])),
+                         qPrintable(QStringLiteral("length %1, byte %2").arg(n).arg(k)));
+        }
+    }
+
     void codepageDecodesEveryByteAndRefusesForeignCharacters() {
         QByteArray all;
         for (int c = 0; c < 256; ++c)

@@ -144,6 +144,26 @@ private slots:
         QCOMPARE(Subjects(Search(query)), found);
     }
 
+    void wordsAreFoundAnywhereInALongText() {
+        // Long texts are looked through several places at a time: the word at every place, and
+        // near misses that share its first and last letters, around those blocks.
+        const modSearchRules::clsMemoMatcher matcher(QStringLiteral("Invoice"), QLocale(QLocale::English), {});
+        const QByteArray filler(40, 'x');
+        for (qsizetype length = 7; length <= 40; ++length) {
+            for (qsizetype at = 0; at + 7 <= length; ++at) {
+                QByteArray found = filler.left(length);
+                found.replace(at, 7, "INVOICE");
+                QByteArray missed = filler.left(length);
+                missed.replace(at, 7, "invoxce");
+                auto matches = [&](const QByteArray& content) {
+                    return matcher.Matches({u"", content, u"zed", nullptr}, true);
+                };
+                QVERIFY2(matches(found), found.constData());
+                QVERIFY2(!matches(missed), missed.constData());
+            }
+        }
+    }
+
     void hitsTellWhereTheyLie() {
         SearchStore store;
         const std::vector<SearchHit> hits = Search(QStringLiteral("works"));
