@@ -29,8 +29,8 @@ int WorkerCount(const QString& sPath);
 // Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
 // worker's own state (made on the calling thread, so a worker needs nothing of the process), and
 // fills the record. A stop it raises (the program's error handling, thrown while a worker reads) is
-// kept with the record and raised on the calling thread when Take reaches that record; the files
-// after it in listing order are not read.
+// kept with the record and raised on the calling thread when Take reaches that record, unless the
+// caller passes over it (it reads that file again itself); so the files after it are read on.
 template <class Record, class State> class clsOrderedReads {
 public:
     using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
@@ -108,8 +108,9 @@ public:
         ++mlWaitingTakers;
         {
             std::unique_lock lock(mMutex);
-            mReady.wait_until(lock, deadline,
-                              [&] { return slot.Ready.load() && (lastSlot.Ready.load() || mlStopAt.load() <= last); });
+            mReady.wait_until(lock, deadline, [&] {
+                return slot.Ready.load() && (lastSlot.Ready.load() || mlFirstStop.load() <= last);
+            });
         }
         --mlWaitingTakers;
         return slot.Ready.load();
@@ -165,9 +166,8 @@ private:
             } catch (...) {
                 stopped = true;
                 slot.Stop = std::current_exception();
-                // Nothing after the first stop in listing order is needed.
-                size_t stopAt = mlStopAt.load(std::memory_order_relaxed);
-                while (index < stopAt && !mlStopAt.compare_exchange_weak(stopAt, index, std::memory_order_relaxed)) {
+                size_t first = mlFirstStop.load(std::memory_order_relaxed);
+                while (index < first && !mlFirstStop.compare_exchange_weak(first, index, std::memory_order_relaxed)) {
                 }
             }
             // The calling thread is woken only when it waits for this record: it mostly finds
@@ -192,7 +192,9 @@ private:
     std::vector<State> mStates;
     ReadOne mReadOne;
     std::atomic<size_t> mlNext{0};
+    // Past this no worker reads (set by Finish); and the first record that holds a stop.
     std::atomic<size_t> mlStopAt{std::numeric_limits<size_t>::max()};
+    std::atomic<size_t> mlFirstStop{std::numeric_limits<size_t>::max()};
     std::mutex mMutex;
     std::condition_variable mReady;
     // The records taken so far; the workers waiting for a slot to come free, and the calling thread

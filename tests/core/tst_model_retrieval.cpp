@@ -310,6 +310,30 @@ private slots:
         QCOMPARE(memos.Count(), moved ? 4 : 5);
     }
 
+    // Past the fiftieth recent memo a memo's content waits until it is opened, so damage in its
+    // last part does not stop the listing, as reading the files one after another showed; the
+    // files after it are read all the same.
+    void damageInAContentThatWaitsDoesNotStopTheListing() {
+        ModelFixture model;
+        model.Store.PinClock(kNow.addSecs(120));
+        clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
+        const QString directory = model.Store.Root() + "KvNtO-clerk1/KvNtO-[Read Memos]/";
+        for (int i = 0; i < 300; ++i)
+            PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", Name(i), MemoBytes("clerk1", "", "text"), kNow);
+        std::vector<modStoreFiles::DirEntry> entries;
+        QCOMPARE(modStoreFiles::ReadDirectory(directory, entries), 0);
+        for (const int position : {60, 61, 150, 290}) {
+            QFile file(directory + entries[size_t(position)].Name);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("damaged\r\n");
+        }
+        qint32 none = 0;
+        const clsMemos& memos = Retrieve(*folder, false, none);
+        QCOMPARE(memos.Count(), 300);
+        QVERIFY(memos.Item(entries[61].Name.chopped(4))->NeedDecode());
+        QVERIFY(!gbBusy);
+    }
+
     void filesBeingWrittenDoNotCountTowardsFifty() {
         ModelFixture model;
         clsFolder* folder = model.SetUpCurrentUser().Item(QStringLiteral("[Read Memos]"));
