@@ -40,7 +40,7 @@ bool IsPlainName(const QString& sName) {
     // ID of every memo read is checked.
     char16_t forbidden = 0;
     for (const QChar c : sName)
-        forbidden |= char16_t((c.unicode() == u'/') | (c.unicode() == u'\\') | (c.unicode() == 0));
+        forbidden |= char16_t(int(c.unicode() == u'/') | int(c.unicode() == u'\\') | int(c.unicode() == 0));
     return forbidden == 0;
 }
 
