@@ -87,7 +87,9 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         }
         add(*record, sFileName, file.GetFileDate(), decode);
     };
-    if (names.size() < 2) {
+    const int workers =
+        modOrderedReads::WorkerCount(clsData::FolderDirectory(userID, sFolderName, lOrderNo), names.size());
+    if (workers < 2) {
         for (const QString& name : names)
             readHere(name);
         return !listing.Vanished();
@@ -95,7 +97,6 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
 
     // The files are read side by side on workers, each with a reader of its own, and taken here in
     // listing order: the same memos, in the same order, and the same stop at the first bad file.
-    const int workers = modOrderedReads::WorkerCount(clsData::FolderDirectory(userID, sFolderName, lOrderNo));
     std::vector<std::unique_ptr<clsData>> readers;
     for (int i = 0; i < workers; ++i) {
         readers.push_back(std::make_unique<clsData>());

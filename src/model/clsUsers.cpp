@@ -36,7 +36,7 @@ void clsUsers::GetUsers() {
 
     // The account files are read side by side on workers and taken here in listing order.
     std::vector<std::unique_ptr<clsData>> readers;
-    const int workers = userIDs.size() < 2 ? 1 : modOrderedReads::WorkerCount(modStoreContext::MemoStorageDirectory());
+    const int workers = modOrderedReads::WorkerCount(modStoreContext::MemoStorageDirectory(), userIDs.size());
     for (int i = 0; i < workers; ++i) {
         readers.push_back(std::make_unique<clsData>());
         readers.back()->SetUpForWorker();

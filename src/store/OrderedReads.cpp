@@ -4,11 +4,17 @@
 
 namespace modOrderedReads {
 
-int WorkerCount(const QString& sPath) {
+int WorkerCount(const QString& sPath, size_t lFiles) {
+    if (lFiles < 2)
+        return 1;
     // On a share nearly all of a file's time is the wait for the server's answers; many waits
     // overlap, and the server answers them side by side.
     if (modFileSystemKind::KindOf(sPath) == modFileSystemKind::Kind::NetworkOrFuse)
         return 16;
+    // On a local disk starting threads costs more than reading a few files (the new-memo check
+    // mostly meets a few).
+    if (lFiles < 32)
+        return 1;
     // On a local disk the time is the processor's: one worker per core, the calling thread taking
     // what they read.
     const unsigned cores = std::thread::hardware_concurrency();

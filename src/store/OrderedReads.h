@@ -23,8 +23,9 @@
 namespace modOrderedReads {
 
 // How many files to read at once in the directory sPath: many on a network or FUSE file system,
-// where the time goes in waiting for the server, and about one per core on a local disk.
-int WorkerCount(const QString& sPath);
+// where the time goes in waiting for the server, and about one per core on a local disk; 1 (read
+// them on the calling thread) for lFiles below 2, or a few on a local disk.
+int WorkerCount(const QString& sPath, size_t lFiles = std::numeric_limits<size_t>::max());
 
 // Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
 // worker's own state (made on the calling thread, so a worker needs nothing of the process), and
