@@ -1,4 +1,5 @@
 #include "AnnounceBench.h"
+#include "MemoListBench.h"
 #include "StoreGenerator.h"
 
 #include "model/ModelGlobals.h"
@@ -68,11 +69,7 @@ void Settle() {
 } // namespace
 
 modBench::Medians DeliveryToAnnouncement(const QString& sDir, int iRuns) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvbench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const modMemoListBench::clsOffscreenApplication app;
 
     const QString root = sDir + QStringLiteral("announce/");
     if (!QDir(root).exists()) {
@@ -96,7 +93,7 @@ modBench::Medians DeliveryToAnnouncement(const QString& sDir, int iRuns) {
     BoxCloser closer;
     closer.Mode = &mode;
     closer.Done = &done;
-    app.installEventFilter(&closer);
+    qApp->installEventFilter(&closer);
 
     frmMain window;
     window.SetUpForm();

@@ -19,6 +19,18 @@
 #include <cstdlib>
 
 namespace modMemoListBench {
+
+namespace {
+int gArgc = 1;
+char gName[] = "kvbench";
+char* gArgv[] = {gName, nullptr};
+} // namespace
+
+clsOffscreenApplication::Platform::Platform() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+clsOffscreenApplication::clsOffscreenApplication() : mApp(gArgc, gArgv) {}
 namespace {
 
 [[noreturn]] void Fail(const char* sWhat) {
@@ -69,11 +81,7 @@ void SignIn(const QString& sRoot, const QString& sUserID) {
 }
 
 modBench::Medians FillMemoList(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvbench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const clsOffscreenApplication app;
 
     modMemoListBench::SignIn(sRoot, sUserID);
 

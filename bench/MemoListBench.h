@@ -2,10 +2,24 @@
 
 #include "BenchTools.h"
 
+#include <QApplication>
 #include <QString>
 
 // The main window's fill of its memo list, against a bare QTreeWidget filled with the same texts.
 namespace modMemoListBench {
+
+// The application of a window bench, made for one figure: offscreen, so no display is needed.
+class clsOffscreenApplication {
+public:
+    clsOffscreenApplication();
+
+private:
+    // Chooses the platform before the application is made.
+    struct Platform {
+        Platform();
+    } mPlatform;
+    QApplication mApp;
+};
 
 // The settings and accounts of the store at sRoot read, and sUserID signed in, as the window finds
 // them after its start.

@@ -47,11 +47,7 @@ void Finish(const frmFind& find) {
 } // namespace
 
 modBench::Medians FirstResult(const QString& sRoot, const QString& sUserID, int iRuns) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvbench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const modMemoListBench::clsOffscreenApplication app;
 
     modMemoListBench::SignIn(sRoot, sUserID);
 

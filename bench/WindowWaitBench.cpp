@@ -125,13 +125,9 @@ QByteArray ReadFile(const std::string& sPath) {
 } // namespace
 
 Rows Measure(const QString& sRoot, const QString& sUserID, int iMemos, int iRuns) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvbench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const modMemoListBench::clsOffscreenApplication app;
     clsFirstPaint firstPaint;
-    app.installEventFilter(&firstPaint);
+    qApp->installEventFilter(&firstPaint);
 
     modMemoListBench::SignIn(sRoot, sUserID);
     const std::string folderDir = Native(clsData::FolderDirectory(sUserID, kReadMemosFolder, 0));
