@@ -57,6 +57,12 @@ public:
         return item;
     }
 
+    // Room for lCount items in all, so that filling a large collection does not move it again and again.
+    void Reserve(size_t lCount) {
+        mEntries.reserve(lCount);
+        mByKey.reserve(qsizetype(lCount));
+    }
+
     void Clear() {
         mByKey.clear();
         mEntries.clear();

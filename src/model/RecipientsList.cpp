@@ -23,6 +23,8 @@ QString CreateUserStringFromUserID(const QString& sUserID) {
 
 QStringList ParseUserString(const QString& sToUsers) {
     QStringList userIDs;
+    // Every entry ends with a comma and has one after its length: the list is made once at its size.
+    userIDs.reserve(sToUsers.count(u',') / 2);
     qint64 length = 0;
     bool tooLong = false;
     qsizetype pos = 0;

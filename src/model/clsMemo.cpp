@@ -74,12 +74,9 @@ void clsMemo::SetFrom(const QString& sFrom) {
 }
 
 void clsMemo::SetToUsers(const QString& sToUsers) {
-    SetToUsers(sToUsers, modCommon::ParseUserString(sToUsers));
-}
-
-void clsMemo::SetToUsers(const QString& sToUsers, const QStringList& recipients) {
     msToUsers = sToUsers;
-    msRecipients = recipients;
+    msRecipients.clear();
+    mlCursor = 0;
     mbToUsersExpanded = false;
 }
 
@@ -106,10 +103,11 @@ const QString& clsMemo::ToUsersExpanded() {
     if (!mbToUsersExpanded) {
         // Joined by hand: a single name is shared, not copied.
         msToUsersExpanded.clear();
-        for (qsizetype i = 0; i < msRecipients.size(); ++i) {
+        const QStringList recipients = modCommon::ParseUserString(msToUsers);
+        for (qsizetype i = 0; i < recipients.size(); ++i) {
             if (i > 0)
                 msToUsersExpanded += QLatin1String(", ");
-            msToUsersExpanded += ExpandUser(msRecipients[i]);
+            msToUsersExpanded += ExpandUser(recipients[i]);
         }
         mbToUsersExpanded = true;
     }
@@ -122,6 +120,7 @@ void clsMemo::ResetToFrom() {
 }
 
 QString clsMemo::GetFirstUserID() {
+    msRecipients = modCommon::ParseUserString(msToUsers);
     mlCursor = 0;
     return msRecipients.value(mlCursor);
 }

@@ -18,10 +18,9 @@ public:
     const QString& From() const { return msFrom; }
     void SetFrom(const QString& sFrom);
     const QString& ToUsers() const { return msToUsers; }
-    // Parses the recipients list.
+    // The recipients list; its user IDs are parsed from it when asked for, so a folder of many memos
+    // holds each list as one text.
     void SetToUsers(const QString& sToUsers);
-    // The same with the list's user IDs parsed already.
-    void SetToUsers(const QString& sToUsers, const QStringList& recipients);
     const QString& MemoDate() const { return msMemoDate; }
     void SetMemoDate(const QString& sMemoDate) { msMemoDate = sMemoDate; }
     bool Critical() const { return mbCritical; }
@@ -77,6 +76,7 @@ private:
     bool mbInUse = false;
     clsFolder* mobjFolder = nullptr;
 
+    // Parsed by GetFirstUserID, for GetNextUserID.
     QStringList msRecipients;
     qsizetype mlCursor = 0;
     QString msFromExpanded;

@@ -30,7 +30,7 @@ clsMemo* clsMemos::Add(const MemoRecord& record, const QString& sFileName, const
     memo->SetSubject(record.Subject);
     memo->SetFileName(sFileName);
     memo->SetFrom(record.From);
-    memo->SetToUsers(record.ToUsers, record.Recipients);
+    memo->SetToUsers(record.ToUsers);
     memo->SetMemoDate(sMemoDate);
     memo->SetReadReceipt(record.ReadReceipt);
     memo->SetCritical(record.Critical);
@@ -56,12 +56,13 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
                              qint32& lNoNewMemos) {
     const clsBusyScope busy;
     clsData listing;
-    std::vector<QString> names;
-    for (QString fileName = listing.GetFirstMemo(sFolderName, lOrderNo); !fileName.isEmpty();
-         fileName = listing.GetNextMemo())
-        if (!bCheckingForNewMemos || !mMemos.Item(fileName))
-            names.push_back(std::move(fileName));
+    std::vector<QString> names = listing.ListMemos(sFolderName, lOrderNo);
+    if (bCheckingForNewMemos)
+        std::erase_if(names, [&](const QString& sName) { return mMemos.Item(sName) != nullptr; });
 
+    // A folder opened is filled at once; the new-memo check adds a few to what is there.
+    if (mMemos.Count() == 0)
+        mMemos.Reserve(names.size());
     // From the 50th memo that passes the date test on, contents wait until the memo is opened.
     qint32 noMemosPassedDateTest = 0;
     const QString userID = gsUserID;

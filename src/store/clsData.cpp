@@ -643,9 +643,14 @@ QString clsData::GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo) {
 }
 
 QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
-    const QString dir = FolderDirectory(gsUserID, sFolderName, lOrderNo);
-    msEntries.clear();
+    msEntries = ListMemos(sFolderName, lOrderNo);
     mlCursor = 0;
+    return GetNextMemo();
+}
+
+std::vector<QString> clsData::ListMemos(const QString& sFolderName, qint32 lOrderNo) {
+    const QString dir = FolderDirectory(gsUserID, sFolderName, lOrderNo);
+    std::vector<QString> memos;
     modStoreFiles::StoreDirectory directory;
     std::vector<DirEntry> entries;
     int err = OpenDirectory(dir, directory, "GetFirstMemo");
@@ -655,7 +660,7 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     // names open directories by their path says so only when the folder is listed.
     if (err == ENOENT && lOrderNo != 0 && modStoreFiles::IsDirectory(UserDirectory(gsUserID))) {
         mbVanished = true;
-        return QString();
+        return memos;
     }
     if (err != 0)
         HandleSystemError(err, Source("GetFirstMemo"), dir);
@@ -671,7 +676,7 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
     QSet<QString> names;
     if (mayRepeat)
         names.reserve(qsizetype(entries.size()));
-    msEntries.reserve(entries.size());
+    memos.reserve(entries.size());
     for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
@@ -692,9 +697,9 @@ QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
             if (names.size() == namesBefore)
                 HandleError(1005, Source("GetFirstMemo"), false, dir + (e.SuffixDropped ? e.Name + kFileExt : listed));
         }
-        msEntries.push_back(std::move(e.Name));
+        memos.push_back(std::move(e.Name));
     }
-    return GetNextMemo();
+    return memos;
 }
 
 QString clsData::GetNextMemo() {

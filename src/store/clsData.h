@@ -89,6 +89,8 @@ public:
     QString GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo);
     QString GetFirstMemo(const QString& sFolderName, qint32 lOrderNo);
     QString GetNextMemo();
+    // The folder's memos by name, in listing order, checked as GetFirstMemo checks them.
+    std::vector<QString> ListMemos(const QString& sFolderName, qint32 lOrderNo);
 
     // File and folder operations.
     bool Copy(const QString& sFromUserID, const QString& sFromFolderName, const QString& sToUserID,
