@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr int kDropHighlightRole = Qt::UserRole + 1;
@@ -35,28 +38,19 @@ const QCollator& ReadersCollator() {
     return collator;
 }
 
-// What a row is compared by while its list sorts, taken from the row once rather than at each of the
-// many comparisons a sort makes: the text as it is for a plain column, else compared by the
-// collator, or in the C locale case-folded.
+// What the rows of a list are compared by while it sorts, taken from each row once rather than at
+// each of the many comparisons a sort makes, and laid side by side in one buffer, where comparing
+// them does not wander over the rows' memory: the text as it is for a plain column, else compared by
+// the collator, or in the C locale case-folded.
+class clsSortTexts;
 struct SortText {
-    QString Text;
-    const QCollator* Collator = nullptr;
+    const clsSortTexts* Texts = nullptr;
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    bool Collated = false;
 
-    bool operator<(const SortText& other) const {
-        return Collator ? Collator->compare(Text, other.Text) < 0 : Text < other.Text;
-    }
+    bool operator<(const SortText& other) const;
 };
-
-// Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
-// character.
-QString CaseFolded(QString sText) {
-    if (!std::all_of(sText.cbegin(), sText.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return sText.toCaseFolded();
-    for (QChar& c : sText)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return sText;
-}
 
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
@@ -69,23 +63,9 @@ public:
     const QString& Key() const { return msKey; }
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
 
-    // Made before a sort by iColumn and dropped after it (iColumn -1); without a collator, texts
-    // compare case-folded.
-    void SetSortText(int iColumn, const QCollator* collator) {
-        if (iColumn < 0) {
-            mSortText.reset();
-            return;
-        }
-        mSortText = std::make_unique<SortText>();
-        if (iColumn == miPlainTextColumn) {
-            mSortText->Text = text(iColumn);
-        } else if (!collator) {
-            mSortText->Text = CaseFolded(text(iColumn));
-        } else {
-            mSortText->Text = text(iColumn);
-            mSortText->Collator = collator;
-        }
-    }
+    int PlainTextColumn() const { return miPlainTextColumn; }
+    // Set for a sort, and taken away (nothing) after it.
+    void SetSortText(const SortText* text) { mSortText = text; }
 
     bool operator<(const QTreeWidgetItem& other) const override {
         const auto* row = other.type() == kType ? static_cast<const clsKeyedRow*>(&other) : nullptr;
@@ -106,19 +86,70 @@ private:
 
     QString msKey;
     int miPlainTextColumn;
-    std::unique_ptr<SortText> mSortText;
+    const SortText* mSortText = nullptr;
 };
 
-void SetSortTexts(QTreeWidget* lv, int iColumn) {
-    const QCollator& collator = ReadersCollator();
-    // The C locale's collator compares the texts case-folded: they are folded here, once per row.
-    const QCollator* compared = collator.locale().language() == QLocale::C ? nullptr : &collator;
-    const QTreeWidgetItem* rows = lv->invisibleRootItem();
-    for (int row = 0; row < rows->childCount(); ++row) {
-        QTreeWidgetItem* item = rows->child(row);
-        if (item->type() == clsKeyedRow::kType)
-            static_cast<clsKeyedRow*>(item)->SetSortText(iColumn, compared);
+// The sort texts of one sort by a column, set on the list's rows for as long as this lives.
+class clsSortTexts {
+public:
+    clsSortTexts(QTreeWidget* lv, int iColumn) : mRows(lv->invisibleRootItem()), mCollator(&ReadersCollator()) {
+        // The C locale's collator compares the texts case-folded: they are folded here, once per row.
+        const bool folded = mCollator->locale().language() == QLocale::C;
+        mTexts.reserve(size_t(mRows->childCount()));
+        for (int row = 0; row < mRows->childCount(); ++row) {
+            QTreeWidgetItem* item = mRows->child(row);
+            if (item->type() != clsKeyedRow::kType)
+                continue;
+            auto* keyed = static_cast<clsKeyedRow*>(item);
+            const bool plain = iColumn == keyed->PlainTextColumn();
+            const QString text = item->text(iColumn);
+            // A plain column and a folded text compare as they stand.
+            mTexts.push_back({this, qsizetype(mChars.size()), text.size(), !plain && !folded});
+            mChars.append(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
+            if (!plain && folded)
+                Fold(mTexts.back());
+            keyed->SetSortText(&mTexts.back());
+        }
     }
+    ~clsSortTexts() {
+        for (int row = 0; row < mRows->childCount(); ++row)
+            if (QTreeWidgetItem* item = mRows->child(row); item->type() == clsKeyedRow::kType)
+                static_cast<clsKeyedRow*>(item)->SetSortText(nullptr);
+    }
+    clsSortTexts(const clsSortTexts&) = delete;
+    clsSortTexts& operator=(const clsSortTexts&) = delete;
+
+    QStringView View(const SortText& text) const { return QStringView(mChars.data() + text.Start, text.Length); }
+    bool Less(const SortText& a, const SortText& b) const {
+        return a.Collated ? mCollator->compare(View(a), View(b)) < 0 : View(a).compare(View(b)) < 0;
+    }
+
+private:
+    // Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
+    // character.
+    void Fold(SortText& text) {
+        char16_t* chars = mChars.data() + text.Start;
+        if (!std::all_of(chars, chars + text.Length, [](char16_t c) { return c < 0x80; })) {
+            const QString folded = View(text).toString().toCaseFolded();
+            mChars.resize(size_t(text.Start));
+            mChars.append(reinterpret_cast<const char16_t*>(folded.constData()), size_t(folded.size()));
+            text.Length = folded.size();
+            return;
+        }
+        for (char16_t& c : std::span(chars, size_t(text.Length)))
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + (u'a' - u'A'));
+    }
+
+    QTreeWidgetItem* mRows;
+    const QCollator* mCollator;
+    std::u16string mChars;
+    // Reserved to the number of rows, so that the rows' pointers into it hold.
+    std::vector<SortText> mTexts;
+};
+
+bool SortText::operator<(const SortText& other) const {
+    return Texts->Less(*this, other);
 }
 
 // One set of state for every list of the process.
@@ -312,9 +343,8 @@ void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
     lv->setProperty(kSortColumnProperty, iColumn);
     lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
     if (iColumn >= 0) {
-        SetSortTexts(lv, iColumn);
+        const clsSortTexts texts(lv, iColumn);
         lv->sortItems(iColumn, eOrder);
-        SetSortTexts(lv, -1);
     }
     SetSortOrder(lv, iColumn, eOrder);
 }
