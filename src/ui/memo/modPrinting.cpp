@@ -3,6 +3,7 @@
 #include "ui/dialogs/modWindows.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
@@ -11,6 +12,27 @@
 
 namespace modPrinting {
 namespace {
+
+// The print system's library, loaded when a memo is first handed to a queue: linked to the program,
+// it would load its network and security libraries at every start.
+struct PrintSystem {
+    decltype(&cupsPrintFile) PrintFile = nullptr;
+    decltype(&cupsLastErrorString) LastErrorString = nullptr;
+};
+
+const PrintSystem& LoadedPrintSystem() {
+    static const PrintSystem calls = [] {
+        PrintSystem loaded;
+        QLibrary library(QStringLiteral("cups"), 2);
+        if (library.load()) {
+            loaded.PrintFile = reinterpret_cast<decltype(&cupsPrintFile)>(library.resolve("cupsPrintFile"));
+            loaded.LastErrorString =
+                reinterpret_cast<decltype(&cupsLastErrorString)>(library.resolve("cupsLastErrorString"));
+        }
+        return loaded;
+    }();
+    return calls;
+}
 
 class clsPaintedJob final : public clsPrintJob {
 public:
@@ -37,12 +59,17 @@ public:
     QPrinter& Printer() override { return *mPrinter; }
 
     bool Submit(const QString& sJobName, QString& sWhyNot) override {
+        const PrintSystem& cups = LoadedPrintSystem();
+        if (!cups.PrintFile || !cups.LastErrorString) {
+            sWhyNot = QStringLiteral("the print system could not be loaded");
+            return false;
+        }
         const int job =
-            cupsPrintFile(msPrinterName.toLocal8Bit().constData(), QFile::encodeName(mFile->fileName()).constData(),
-                          JobTitle(sJobName).constData(), 0, nullptr);
+            cups.PrintFile(msPrinterName.toLocal8Bit().constData(), QFile::encodeName(mFile->fileName()).constData(),
+                           JobTitle(sJobName).constData(), 0, nullptr);
         if (job > 0)
             return true;
-        const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        const QString reason = QString::fromUtf8(cups.LastErrorString()).trimmed();
         sWhyNot = QStringLiteral("the printer ") + msPrinterName + QStringLiteral(" did not take it") +
                   (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + ')');
         return false;
