@@ -96,6 +96,8 @@ public:
         // The C locale's collator compares the texts case-folded: they are folded here, once per row.
         const bool folded = mCollator->locale().language() == QLocale::C;
         mTexts.reserve(size_t(mRows->childCount()));
+        // Room for subjects and names of a usual length, so that the buffer seldom moves.
+        mChars.reserve(size_t(mRows->childCount()) * 48);
         for (int row = 0; row < mRows->childCount(); ++row) {
             QTreeWidgetItem* item = mRows->child(row);
             if (item->type() != clsKeyedRow::kType)
