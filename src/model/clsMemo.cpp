@@ -68,13 +68,13 @@ bool clsMemo::CheckStillThere() {
     return false;
 }
 
-void clsMemo::SetFrom(const QString& sFrom) {
-    msFrom = sFrom;
+void clsMemo::SetFrom(QString sFrom) {
+    msFrom = std::move(sFrom);
     mbFromExpanded = false;
 }
 
-void clsMemo::SetToUsers(const QString& sToUsers) {
-    msToUsers = sToUsers;
+void clsMemo::SetToUsers(QString sToUsers) {
+    msToUsers = std::move(sToUsers);
     msRecipients.clear();
     mlCursor = 0;
     mbToUsersExpanded = false;

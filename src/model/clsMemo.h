@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class clsFolder;
 
@@ -9,20 +10,20 @@ class clsFolder;
 class clsMemo {
 public:
     const QString& FileName() const { return msFileName; }
-    void SetFileName(const QString& sFileName) { msFileName = sFileName; }
+    void SetFileName(QString sFileName) { msFileName = std::move(sFileName); }
     const QString& Subject() const { return msSubject; }
-    void SetSubject(const QString& sSubject) { msSubject = sSubject; }
+    void SetSubject(QString sSubject) { msSubject = std::move(sSubject); }
     // Reads the content from the memo's folder first when it has not been read yet.
     const QString& Content();
-    void SetContent(const QString& sContent) { msContent = sContent; }
+    void SetContent(QString sContent) { msContent = std::move(sContent); }
     const QString& From() const { return msFrom; }
-    void SetFrom(const QString& sFrom);
+    void SetFrom(QString sFrom);
     const QString& ToUsers() const { return msToUsers; }
     // The recipients list; its user IDs are parsed from it when asked for, so a folder of many memos
     // holds each list as one text.
-    void SetToUsers(const QString& sToUsers);
+    void SetToUsers(QString sToUsers);
     const QString& MemoDate() const { return msMemoDate; }
-    void SetMemoDate(const QString& sMemoDate) { msMemoDate = sMemoDate; }
+    void SetMemoDate(QString sMemoDate) { msMemoDate = std::move(sMemoDate); }
     bool Critical() const { return mbCritical; }
     void SetCritical(bool bCritical) { mbCritical = bCritical; }
     bool ReadReceipt() const { return mbReadReceipt; }

@@ -19,19 +19,19 @@ void clsMemos::SetFolder(clsFolder* objFolder) {
 clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                        const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical,
                        bool bDraft) {
-    const MemoRecord record{sContent,     sSubject,  sFrom, sToUsers, modCommon::ParseUserString(sToUsers),
-                            bReadReceipt, bCritical, bDraft};
-    return Add(record, sFileName, sMemoDate);
+    MemoRecord record{sContent,     sSubject,  sFrom, sToUsers, modCommon::ParseUserString(sToUsers),
+                      bReadReceipt, bCritical, bDraft};
+    return Add(std::move(record), sFileName, sMemoDate);
 }
 
-clsMemo* clsMemos::Add(const MemoRecord& record, const QString& sFileName, const QString& sMemoDate) {
+clsMemo* clsMemos::Add(MemoRecord record, QString sFileName, QString sMemoDate) {
     auto memo = std::make_unique<clsMemo>();
-    memo->SetContent(record.Content);
-    memo->SetSubject(record.Subject);
+    memo->SetContent(std::move(record.Content));
+    memo->SetSubject(std::move(record.Subject));
     memo->SetFileName(sFileName);
-    memo->SetFrom(record.From);
-    memo->SetToUsers(record.ToUsers);
-    memo->SetMemoDate(sMemoDate);
+    memo->SetFrom(std::move(record.From));
+    memo->SetToUsers(std::move(record.ToUsers));
+    memo->SetMemoDate(std::move(sMemoDate));
     memo->SetReadReceipt(record.ReadReceipt);
     memo->SetCritical(record.Critical);
     memo->SetDraft(record.Draft);
@@ -66,15 +66,15 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
     // From the 50th memo that passes the date test on, contents wait until the memo is opened.
     qint32 noMemosPassedDateTest = 0;
     const QString userID = gsUserID;
-    auto add = [&](const MemoRecord& record, const QString& sFileName, const QString& sMemoDate, bool bDecoded) {
-        clsMemo* memo = Add(record, sFileName, sMemoDate);
+    auto add = [&](MemoRecord&& record, QString&& sFileName, QString&& sMemoDate, bool bDecoded) {
+        clsMemo* memo = Add(std::move(record), std::move(sFileName), std::move(sMemoDate));
         memo->SetNeedDecode(!bDecoded);
         if (bCheckingForNewMemos)
             ++lNoNewMemos;
     };
     // One reader for every file read here: one buffer, and the folder opened once.
     clsData file;
-    auto readHere = [&](const QString& sFileName) {
+    auto readHere = [&](QString&& sFileName) {
         bool decode = true;
         const qint32 passedBefore = noMemosPassedDateTest;
         // A file still being written is left for the next look, and does not count; one moved away
@@ -86,13 +86,13 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
             noMemosPassedDateTest = passedBefore;
             return;
         }
-        add(*record, sFileName, file.GetFileDate(), decode);
+        add(std::move(*record), std::move(sFileName), file.GetFileDate(), decode);
     };
     const int workers =
         modOrderedReads::WorkerCount(clsData::FolderDirectory(userID, sFolderName, lOrderNo), names.size());
     if (workers < 2) {
-        for (const QString& name : names)
-            readHere(name);
+        for (QString& name : names)
+            readHere(std::move(name));
         return !listing.Vanished();
     }
 
@@ -124,7 +124,7 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         // whole may not give that.
         const bool countReached = ahead.Ahead.ContentCounted && noMemosPassedDateTest >= 50;
         if (ahead.NeedsCallingThread || (countReached && (stop || !ahead.Ahead.ContentLast))) {
-            readHere(names[i]);
+            readHere(std::move(names[i]));
             continue;
         }
         if (stop)
@@ -137,7 +137,8 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         }
         if (ahead.Ahead.PassedDateTest && noMemosPassedDateTest < 50)
             ++noMemosPassedDateTest;
-        add(*ahead.Record, names[i], ahead.MemoDate, !ahead.ContentWaits);
+        // The worker is done with the name: it goes to the memo.
+        add(std::move(*ahead.Record), std::move(names[i]), std::move(ahead.MemoDate), !ahead.ContentWaits);
     }
     return !listing.Vanished();
 }

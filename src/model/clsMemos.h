@@ -21,7 +21,8 @@ public:
 
     clsMemo* Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                  const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical, bool bDraft);
-    clsMemo* Add(const MemoRecord& record, const QString& sFileName, const QString& sMemoDate);
+    // Taken by value: a record read for the collection is handed over, not copied.
+    clsMemo* Add(MemoRecord record, QString sFileName, QString sMemoDate);
     // Reads the current user's folder into the collection; in checking mode only the files not held
     // yet, counting them in lNoNewMemos. Files that another copy of the program moves away meanwhile
     // are passed over; false when the folder itself has gone that way.
