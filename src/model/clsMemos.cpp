@@ -1,7 +1,6 @@
 #include "model/clsMemos.h"
 
 #include "model/MemoRecord.h"
-#include "model/RecipientsList.h"
 #include "model/clsMemo.h"
 #include "startup/StartupGlobals.h"
 #include "store/OrderedReads.h"
@@ -19,8 +18,8 @@ void clsMemos::SetFolder(clsFolder* objFolder) {
 clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                        const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical,
                        bool bDraft) {
-    MemoRecord record{sContent,     sSubject,  sFrom, sToUsers, modCommon::ParseUserString(sToUsers),
-                      bReadReceipt, bCritical, bDraft};
+    // The memo parses the recipients from the list when they are asked for.
+    MemoRecord record{sContent, sSubject, sFrom, sToUsers, {}, bReadReceipt, bCritical, bDraft};
     return Add(std::move(record), sFileName, sMemoDate);
 }
 
