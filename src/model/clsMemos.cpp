@@ -102,6 +102,9 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         readers.push_back(std::make_unique<clsData>());
         readers.back()->SetUpForWorker();
     }
+    // This thread reads as one of them while it waits for a record.
+    std::unique_ptr<clsData> readerHere = std::move(readers.back());
+    readers.pop_back();
     modOrderedReads::clsOrderedReads<AheadFile, std::unique_ptr<clsData>> reads(
         names.size(), std::move(readers),
         [&names, &userID, &sFolderName, lOrderNo](std::unique_ptr<clsData>& reader, size_t lIndex, AheadFile& ahead) {
@@ -114,7 +117,8 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
             ahead.Record = modMemoRecord::ReadMemoRecord(*reader, userID);
             ahead.MemoDate = reader->GetFileDate();
             ahead.ContentWaits = !decode;
-        });
+        },
+        std::move(readerHere));
     for (size_t i = 0; i < names.size(); ++i) {
         std::exception_ptr stop;
         AheadFile ahead = reads.Take(i, &stop);

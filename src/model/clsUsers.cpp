@@ -41,6 +41,9 @@ void clsUsers::GetUsers() {
         readers.push_back(std::make_unique<clsData>());
         readers.back()->SetUpForWorker();
     }
+    // This thread reads as one of them while it waits for an account.
+    std::unique_ptr<clsData> readerHere = std::move(readers.back());
+    readers.pop_back();
     struct Account {
         std::optional<clsUser::AccountRecord> Record;
         // An empty account file is removed, and reported, on this thread in its turn.
@@ -51,7 +54,8 @@ void clsUsers::GetUsers() {
         [&userIDs](std::unique_ptr<clsData>& reader, size_t lIndex, Account& account) {
             account.Record = clsUser::ReadAccount(*reader, userIDs[lIndex]);
             account.NeedsCallingThread = reader->NeedsCallingThread();
-        });
+        },
+        std::move(readerHere));
     // Into an empty collection the accounts go in as listed and are put in order once, which gives
     // the order that adding them one by one gives.
     const bool sortOnce = Count() == 0;

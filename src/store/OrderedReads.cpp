@@ -15,8 +15,8 @@ int WorkerCount(const QString& sPath, size_t lFiles) {
     // mostly meets a few).
     if (lFiles < 32)
         return 1;
-    // On a local disk the time is the processor's: one worker per core, the calling thread taking
-    // what they read.
+    // On a local disk the time is the processor's: one reader per core, the calling thread one of
+    // them where it reads while it waits.
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(cores, 2U, 4U));
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,15 +30,19 @@ int WorkerCount(const QString& sPath, size_t lFiles = std::numeric_limits<size_t
 
 // Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
 // worker's own state (made on the calling thread, so a worker needs nothing of the process), and
-// fills the record. A stop it raises (the program's error handling, thrown while a worker reads) is
-// kept with the record and raised on the calling thread when Take reaches that record, unless the
-// caller passes over it (it reads that file again itself); so the files after it are read on.
+// fills the record. Given a state of its own, the calling thread reads files too while it waits for
+// a record, rather than looking again and again; it then makes one of the readers at once. A stop it raises (the
+// program's error handling, thrown while a worker reads) is kept with the record and raised on the calling thread when
+// Take reaches that record, unless the caller passes over it (it reads that file again itself); so the files after it
+// are read on.
 template <class Record, class State> class clsOrderedReads {
 public:
     using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
 
-    clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne)
-        : mlCount(lCount), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)) {
+    clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne,
+                    std::optional<State> callingThreadState = std::nullopt)
+        : mlCount(lCount), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)),
+          mCallingThreadState(std::move(callingThreadState)) {
         const size_t workers = std::min(mStates.size(), lCount);
         mThreads.reserve(workers);
         for (size_t i = 0; i < workers; ++i)
@@ -54,10 +59,10 @@ public:
     // is handed over there, for the caller to raise with RaiseStop or to pass over.
     Record Take(size_t lIndex, std::exception_ptr* stop = nullptr) {
         Slot& slot = mSlots[lIndex % mSlots.size()];
-        // A record is mostly a few microseconds away: looking again a while costs less than sleeping
-        // and being woken for each one.
+        // A record is mostly a few microseconds away: reading another file meanwhile, or else looking
+        // again a while, costs less than sleeping and being woken for each one.
         for (int i = 0; i < kSpins && !slot.Ready.load(std::memory_order_acquire); ++i)
-            if (i % 64 == 63)
+            if (!ReadAheadHere() && i % 64 == 63)
                 std::this_thread::yield();
         if (!slot.Ready.load(std::memory_order_acquire)) {
             Await(lIndex, lIndex);
@@ -143,6 +148,22 @@ private:
         mlAwaitedLast.store(lLast);
     }
 
+    // The calling thread reads the next file not yet taken by a worker, where its slot is free; false
+    // when there is none, or no state to read it with.
+    bool ReadAheadHere() {
+        if (!mCallingThreadState)
+            return false;
+        size_t index = mlNext.load(std::memory_order_relaxed);
+        do {
+            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed) ||
+                index >= mlTaken + mSlots.size())
+                return false;
+        } while (!mlNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));
+        const modErrorHandling::clsCarryStopsScope carry;
+        ReadInto(*mCallingThreadState, index);
+        return true;
+    }
+
     void Work(State& state) {
         // The stops of this thread are thrown, and carried to the calling thread with the record.
         const modErrorHandling::clsCarryStopsScope carry;
@@ -160,25 +181,30 @@ private:
                 if (index > mlStopAt.load(std::memory_order_relaxed))
                     return;
             }
-            Slot& slot = mSlots[index % mSlots.size()];
-            bool stopped = false;
-            try {
-                mReadOne(state, index, slot.Value);
-            } catch (...) {
-                stopped = true;
-                slot.Stop = std::current_exception();
-                size_t first = mlFirstStop.load(std::memory_order_relaxed);
-                while (index < first && !mlFirstStop.compare_exchange_weak(first, index, std::memory_order_relaxed)) {
-                }
+            ReadInto(state, index);
+        }
+    }
+
+    // Reads the record lIndex into its slot, whose earlier record has been taken.
+    void ReadInto(State& state, size_t lIndex) {
+        Slot& slot = mSlots[lIndex % mSlots.size()];
+        bool stopped = false;
+        try {
+            mReadOne(state, lIndex, slot.Value);
+        } catch (...) {
+            stopped = true;
+            slot.Stop = std::current_exception();
+            size_t first = mlFirstStop.load(std::memory_order_relaxed);
+            while (lIndex < first && !mlFirstStop.compare_exchange_weak(first, lIndex, std::memory_order_relaxed)) {
             }
-            // The calling thread is woken only when it waits for this record: it mostly finds
-            // records ready.
-            slot.Ready.store(true);
-            if (mlWaitingTakers.load() > 0 &&
-                (stopped || index == mlAwaitedFirst.load() || index == mlAwaitedLast.load())) {
-                { const std::lock_guard lock(mMutex); }
-                mReady.notify_all();
-            }
+        }
+        // The calling thread is woken only when it waits for this record: it mostly finds records
+        // ready.
+        slot.Ready.store(true);
+        if (mlWaitingTakers.load() > 0 &&
+            (stopped || lIndex == mlAwaitedFirst.load() || lIndex == mlAwaitedLast.load())) {
+            { const std::lock_guard lock(mMutex); }
+            mReady.notify_all();
         }
     }
 
@@ -192,6 +218,7 @@ private:
     std::vector<Slot> mSlots;
     std::vector<State> mStates;
     ReadOne mReadOne;
+    std::optional<State> mCallingThreadState;
     std::atomic<size_t> mlNext{0};
     // Past this no worker reads (set by Finish); and the first record that holds a stop.
     std::atomic<size_t> mlStopAt{std::numeric_limits<size_t>::max()};
