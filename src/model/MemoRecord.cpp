@@ -41,7 +41,7 @@ bool Flag(const clsData& file, const RawValues& values, Field field) {
 }
 
 // User IDs ignore letter case. IDs equal but for case have the same length, which is asked first.
-bool SameUserID(const QString& sA, const QString& sB) {
+bool SameUserID(QStringView sA, QStringView sB) {
     return sA.size() == sB.size() && sA.compare(sB, Qt::CaseInsensitive) == 0;
 }
 
@@ -56,16 +56,15 @@ std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOw
     MemoRecord record;
     record.From = Text(file, values, From);
     record.ToUsers = Text(file, values, To);
-    record.Recipients = modCommon::ParseUserString(record.ToUsers);
     // User IDs read from a file may later build paths (replies, read receipts).
     bool plainNames = modCommon::IsPlainName(record.From);
-    for (const QString& userID : record.Recipients)
+    bool ownMemo = SameUserID(record.From, sOwnerUserID);
+    modCommon::ForEachUserID(record.ToUsers, [&](QStringView userID) {
         plainNames = plainNames && modCommon::IsPlainName(userID);
+        ownMemo = ownMemo || SameUserID(userID, sOwnerUserID);
+    });
     if (!plainNames)
         file.RaiseTamperedFileError();
-    const bool ownMemo = SameUserID(record.From, sOwnerUserID) ||
-                         std::any_of(record.Recipients.begin(), record.Recipients.end(),
-                                     [&](const QString& userID) { return SameUserID(userID, sOwnerUserID); });
     if (!ownMemo)
         file.RaiseIllegalFileError();
     if (bDecodeContent)

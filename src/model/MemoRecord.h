@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 class clsData;
@@ -13,7 +12,6 @@ struct MemoRecord {
     QString Subject;
     QString From;
     QString ToUsers;
-    QStringList Recipients;
     bool ReadReceipt = false;
     bool Critical = false;
     bool Draft = false;

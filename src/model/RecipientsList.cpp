@@ -25,26 +25,7 @@ QStringList ParseUserString(const QString& sToUsers) {
     QStringList userIDs;
     // Every entry ends with a comma and has one after its length: the list is made once at its size.
     userIDs.reserve(sToUsers.count(u',') / 2);
-    qint64 length = 0;
-    bool tooLong = false;
-    qsizetype pos = 0;
-    // The last character is the comma that ends the last entry.
-    while (pos < sToUsers.size() - 1) {
-        const char16_t c = sToUsers[pos].unicode();
-        if (c >= '0' && c <= '9') {
-            // A length too large for a number counts as none, and reads an empty ID.
-            tooLong = tooLong || length > (std::numeric_limits<qint64>::max() - (c - '0')) / 10;
-            length = tooLong ? 0 : length * 10 + (c - '0');
-            ++pos;
-            continue;
-        }
-        // A damaged length gives an empty or shortened ID, never a step past the end of the text.
-        const qsizetype taken = std::min<qint64>(length, sToUsers.size());
-        userIDs.append(sToUsers.mid(pos + 1, taken));
-        pos += taken + 2;
-        length = 0;
-        tooLong = false;
-    }
+    ForEachUserID(sToUsers, [&](QStringView userID) { userIDs.append(userID.toString()); });
     return userIDs;
 }
 

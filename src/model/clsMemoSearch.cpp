@@ -1,6 +1,7 @@
 #include "model/clsMemoSearch.h"
 
 #include "model/MemoRecord.h"
+#include "model/RecipientsList.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
@@ -84,8 +85,9 @@ std::optional<SearchHit> clsMemoSearch::ReadFile(Worker& worker, size_t lIndex) 
     const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
     static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
     const QByteArrayView* content = reader.FindParameters(kContent)[0];
+    const QStringList recipients = modCommon::ParseUserString(record->ToUsers);
     const modSearchRules::SearchedMemo memo{record->Subject, content ? *content : QByteArrayView(), record->From,
-                                            &record->Recipients};
+                                            &recipients};
     if (!worker.Matcher->Matches(memo, !newMemo))
         return std::nullopt;
     SearchHit hit;

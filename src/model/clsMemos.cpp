@@ -18,8 +18,7 @@ void clsMemos::SetFolder(clsFolder* objFolder) {
 clsMemo* clsMemos::Add(const QString& sContent, const QString& sSubject, const QString& sFileName, const QString& sFrom,
                        const QString& sToUsers, const QString& sMemoDate, bool bReadReceipt, bool bCritical,
                        bool bDraft) {
-    // The memo parses the recipients from the list when they are asked for.
-    MemoRecord record{sContent, sSubject, sFrom, sToUsers, {}, bReadReceipt, bCritical, bDraft};
+    MemoRecord record{sContent, sSubject, sFrom, sToUsers, bReadReceipt, bCritical, bDraft};
     return Add(std::move(record), sFileName, sMemoDate);
 }
 

@@ -33,7 +33,7 @@ QString GroupName(gid_t gid) {
 
 namespace modCommon {
 
-bool IsPlainName(const QString& sName) {
+bool IsPlainName(QStringView sName) {
     if (sName.isEmpty() || sName == QLatin1String(".") || sName == QLatin1String(".."))
         return false;
     // One pass without branches, which the compiler can do many characters at a time: every user

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace modCommon {
 
 // A user ID read from a file is used in a path only when it is a plain name.
-bool IsPlainName(const QString& sName);
+bool IsPlainName(QStringView sName);
 
 // False for an empty path; otherwise makes sure it ends with "/".
 bool CheckDirectory(QString& sDirectory);

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 using modErrorHandling::HandleError;
@@ -43,7 +44,7 @@ struct LocalTime {
     int Year, Month, Day, Hour, Minute, Second;
 };
 
-LocalTime ToLocalTime(qint64 iSecs) {
+LocalTime ConvertToLocalTime(qint64 iSecs) {
     const time_t t = static_cast<time_t>(iSecs);
     tm local{};
     if (localtime_r(&t, &local))
@@ -51,6 +52,18 @@ LocalTime ToLocalTime(qint64 iSecs) {
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(iSecs).toLocalTime();
     return {dt.date().year(), dt.date().month(),  dt.date().day(),
             dt.time().hour(), dt.time().minute(), dt.time().second()};
+}
+
+// A memo's file time is asked for twice as the memo is read, for the date test and for its date
+// text: the last one is kept, by each thread for itself.
+LocalTime ToLocalTime(qint64 iSecs) {
+    thread_local qint64 lastSecs = std::numeric_limits<qint64>::min();
+    thread_local LocalTime last{};
+    if (iSecs != lastSecs) {
+        last = ConvertToLocalTime(iSecs);
+        lastSecs = iSecs;
+    }
+    return last;
 }
 
 QString LocalDateText(qint64 iSecs) {

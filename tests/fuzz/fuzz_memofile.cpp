@@ -54,14 +54,13 @@ MemoRecord PlainReading(const QString& sFileName) {
     MemoRecord record;
     record.From = file.GetParameter(QStringLiteral("From"));
     record.ToUsers = file.GetParameter(QStringLiteral("To"));
-    record.Recipients = modCommon::ParseUserString(record.ToUsers);
+    const QStringList recipients = modCommon::ParseUserString(record.ToUsers);
     bool plainNames = modCommon::IsPlainName(record.From);
-    for (const QString& userID : record.Recipients)
+    for (const QString& userID : recipients)
         plainNames = plainNames && modCommon::IsPlainName(userID);
     if (!plainNames)
         file.RaiseTamperedFileError();
-    if (record.From.compare(gsUserID, Qt::CaseInsensitive) != 0 &&
-        !record.Recipients.contains(gsUserID, Qt::CaseInsensitive))
+    if (record.From.compare(gsUserID, Qt::CaseInsensitive) != 0 && !recipients.contains(gsUserID, Qt::CaseInsensitive))
         file.RaiseIllegalFileError();
     record.Content = file.GetParameter(QStringLiteral("Content"));
     record.Subject = file.GetParameter(QStringLiteral("Subject"));
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList recipients;
     for (QString id = memo->GetFirstUserID(); !id.isEmpty(); id = memo->GetNextUserID())
         recipients.append(id);
-    QStringList expectedRecipients = expected.Recipients;
+    QStringList expectedRecipients = modCommon::ParseUserString(expected.ToUsers);
     // The recipients walk stops at the first empty user ID.
     const qsizetype firstEmpty = expectedRecipients.indexOf(QString());
     if (firstEmpty >= 0)
