@@ -18,8 +18,8 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <optional>
+#include <utility>
 
 using modErrorHandling::HandleError;
 using modErrorHandling::HandleSystemError;
@@ -57,13 +57,10 @@ LocalTime ConvertToLocalTime(qint64 iSecs) {
 // A memo's file time is asked for twice as the memo is read, for the date test and for its date
 // text: the last one is kept, by each thread for itself.
 LocalTime ToLocalTime(qint64 iSecs) {
-    thread_local qint64 lastSecs = std::numeric_limits<qint64>::min();
-    thread_local LocalTime last{};
-    if (iSecs != lastSecs) {
-        last = ConvertToLocalTime(iSecs);
-        lastSecs = iSecs;
-    }
-    return last;
+    thread_local std::optional<std::pair<qint64, LocalTime>> last;
+    if (!last || last->first != iSecs)
+        last.emplace(iSecs, ConvertToLocalTime(iSecs));
+    return last->second;
 }
 
 QString LocalDateText(qint64 iSecs) {
