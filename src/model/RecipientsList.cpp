@@ -6,7 +6,6 @@
 #include "model/clsUsers.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace modCommon {
 namespace {

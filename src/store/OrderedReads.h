@@ -30,11 +30,11 @@ int WorkerCount(const QString& sPath, size_t lFiles = std::numeric_limits<size_t
 
 // Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
 // worker's own state (made on the calling thread, so a worker needs nothing of the process), and
-// fills the record. Given a state of its own, the calling thread reads files too while it waits for
-// a record, rather than looking again and again; it then makes one of the readers at once. A stop it raises (the
-// program's error handling, thrown while a worker reads) is kept with the record and raised on the calling thread when
-// Take reaches that record, unless the caller passes over it (it reads that file again itself); so the files after it
-// are read on.
+// fills the record. Given a state of its own, the calling thread is one of the readers: while the
+// record it takes is not ready, it reads the next file itself rather than looking again and again.
+// A stop ReadOne raises (the program's error handling, thrown while a file is read) is kept with the
+// record and raised on the calling thread when Take reaches that record, unless the caller passes
+// over it (it reads that file again itself); so the files after it are read on.
 template <class Record, class State> class clsOrderedReads {
 public:
     using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
