@@ -86,8 +86,8 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
         }
         add(std::move(*record), std::move(sFileName), file.GetFileDate(), decode);
     };
-    const int workers =
-        modOrderedReads::WorkerCount(clsData::FolderDirectory(userID, sFolderName, lOrderNo), names.size());
+    const QString directory = clsData::FolderDirectory(userID, sFolderName, lOrderNo);
+    const int workers = modOrderedReads::WorkerCount(directory, names.size());
     if (workers < 2) {
         for (QString& name : names)
             readHere(std::move(name));
@@ -104,7 +104,15 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
     // This thread reads as one of them while it waits for a record.
     std::unique_ptr<clsData> readerHere = std::move(readers.back());
     readers.pop_back();
-    modOrderedReads::clsOrderedReads<AheadFile, std::unique_ptr<clsData>> reads(
+    using Reads = modOrderedReads::clsOrderedReads<AheadFile, std::unique_ptr<clsData>>;
+    // On a local disk a run of files is read with one call to the kernel for all their reads.
+    Reads::ReadRun readRun;
+    if (modOrderedReads::ReadInRuns(directory))
+        readRun = [&names, &userID, &sFolderName, lOrderNo](std::unique_ptr<clsData>& reader, size_t lFirst,
+                                                            size_t lCount) {
+            reader->ReadMemoFilesAhead(names, lFirst, lCount, userID, sFolderName, lOrderNo);
+        };
+    Reads reads(
         names.size(), std::move(readers),
         [&names, &userID, &sFolderName, lOrderNo](std::unique_ptr<clsData>& reader, size_t lIndex, AheadFile& ahead) {
             bool decode = true;
@@ -117,7 +125,7 @@ bool clsMemos::RetrieveMemos(const QString& sFolderName, qint32 lOrderNo, bool b
             ahead.MemoDate = reader->GetFileDate();
             ahead.ContentWaits = !decode;
         },
-        std::move(readerHere));
+        std::move(readerHere), std::move(readRun));
     for (size_t i = 0; i < names.size(); ++i) {
         std::exception_ptr stop;
         AheadFile ahead = reads.Take(i, &stop);

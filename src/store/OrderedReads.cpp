@@ -21,4 +21,8 @@ int WorkerCount(const QString& sPath, size_t lFiles) {
     return static_cast<int>(std::clamp(cores, 2U, 4U));
 }
 
+bool ReadInRuns(const QString& sPath) {
+    return modFileSystemKind::KindOf(sPath) == modFileSystemKind::Kind::Local;
+}
+
 } // namespace modOrderedReads

@@ -27,6 +27,10 @@ namespace modOrderedReads {
 // where the time goes in waiting for the server, and about one per core on a local disk; 1 (read
 // them on the calling thread) for lFiles below 2, or a few on a local disk.
 int WorkerCount(const QString& sPath, size_t lFiles = std::numeric_limits<size_t>::max());
+// Whether to read the files of the directory sPath in runs (see ReadRun below): on a local disk,
+// where a file's time is mostly the calls to the kernel, and not on a share, where it is the wait
+// for the server.
+bool ReadInRuns(const QString& sPath);
 
 // Reads Count records on Workers threads. ReadOne(state, index, record) runs on a worker with that
 // worker's own state (made on the calling thread, so a worker needs nothing of the process), and
@@ -35,13 +39,17 @@ int WorkerCount(const QString& sPath, size_t lFiles = std::numeric_limits<size_t
 // A stop ReadOne raises (the program's error handling, thrown while a file is read) is kept with the
 // record and raised on the calling thread when Take reaches that record, unless the caller passes
 // over it (it reads that file again itself); so the files after it are read on.
+// Given ReadRun, a reader takes kRun records at a time, and ReadRun(state, first, count) runs before
+// ReadOne for each of them, so that their files can be read together; it raises no stop.
 template <class Record, class State> class clsOrderedReads {
 public:
     using ReadOne = std::function<void(State& state, size_t lIndex, Record& record)>;
+    using ReadRun = std::function<void(State& state, size_t lFirst, size_t lCount)>;
 
     clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne,
-                    std::optional<State> callingThreadState = std::nullopt)
-        : mlCount(lCount), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)),
+                    std::optional<State> callingThreadState = std::nullopt, ReadRun readRun = {})
+        : mlCount(lCount), mlRun(readRun ? kRun : 1), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)),
+          mReadOne(std::move(readOne)), mReadRun(std::move(readRun)),
           mCallingThreadState(std::move(callingThreadState)) {
         const size_t workers = std::min(mStates.size(), lCount);
         mThreads.reserve(workers);
@@ -148,19 +156,22 @@ private:
         mlAwaitedLast.store(lLast);
     }
 
-    // The calling thread reads the next file not yet taken by a worker, where its slot is free; false
-    // when there is none, or no state to read it with.
+    // The calling thread reads the next run of files not yet taken by a worker, where their slots are
+    // free; false when there is none, or no state to read it with.
     bool ReadAheadHere() {
         if (!mCallingThreadState)
             return false;
         size_t index = mlNext.load(std::memory_order_relaxed);
+        size_t count = 0;
         do {
-            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed) ||
-                index >= mlTaken + mSlots.size())
+            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed))
                 return false;
-        } while (!mlNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));
+            count = std::min(mlRun, mlCount - index);
+            if (index + count > mlTaken + mSlots.size())
+                return false;
+        } while (!mlNext.compare_exchange_weak(index, index + count, std::memory_order_relaxed));
         const modErrorHandling::clsCarryStopsScope carry;
-        ReadInto(*mCallingThreadState, index);
+        ReadRunInto(*mCallingThreadState, index, count);
         return true;
     }
 
@@ -168,19 +179,30 @@ private:
         // The stops of this thread are thrown, and carried to the calling thread with the record.
         const modErrorHandling::clsCarryStopsScope carry;
         for (;;) {
-            const size_t index = mlNext.fetch_add(1, std::memory_order_relaxed);
-            if (index >= mlCount || index > mlStopAt.load(std::memory_order_relaxed))
+            const size_t first = mlNext.fetch_add(mlRun, std::memory_order_relaxed);
+            if (first >= mlCount || first > mlStopAt.load(std::memory_order_relaxed))
                 return;
+            const size_t end = first + std::min(mlRun, mlCount - first);
             // Workers run at most kAhead records ahead of the calling thread, so the records
             // waiting for it hold little memory however large the folder.
-            if (index >= mlTaken + mSlots.size()) {
+            if (end > mlTaken + mSlots.size()) {
                 ++mlWaitingWorkers;
                 std::unique_lock lock(mMutex);
-                mFree.wait(lock, [&] { return index < mlTaken + mSlots.size() || index > mlStopAt.load(); });
+                mFree.wait(lock, [&] { return end <= mlTaken + mSlots.size() || first > mlStopAt.load(); });
                 --mlWaitingWorkers;
-                if (index > mlStopAt.load(std::memory_order_relaxed))
+                if (first > mlStopAt.load(std::memory_order_relaxed))
                     return;
             }
+            ReadRunInto(state, first, end - first);
+        }
+    }
+
+    void ReadRunInto(State& state, size_t lFirst, size_t lCount) {
+        if (mReadRun)
+            mReadRun(state, lFirst, lCount);
+        for (size_t index = lFirst; index < lFirst + lCount; ++index) {
+            if (index > mlStopAt.load(std::memory_order_relaxed))
+                return;
             ReadInto(state, index);
         }
     }
@@ -209,15 +231,20 @@ private:
     }
 
     static constexpr size_t kAhead = 256;
+    // Records taken at a time given ReadRun: its one call to the kernel serves that many files.
+    static constexpr size_t kRun = 16;
+    static_assert(kRun <= kAhead);
     static constexpr int kSpins = 4096;
     // At most kAhead, so that the records waited for all have their slots.
     static constexpr size_t kBatch = 64;
     static_assert(kBatch <= kAhead);
 
     size_t mlCount;
+    size_t mlRun;
     std::vector<Slot> mSlots;
     std::vector<State> mStates;
     ReadOne mReadOne;
+    ReadRun mReadRun;
     std::optional<State> mCallingThreadState;
     std::atomic<size_t> mlNext{0};
     // Past this no worker reads (set by Finish); and the first record that holds a stop.

@@ -540,10 +540,7 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times) {
     return ReadWholeFile(AT_FDCWD, Native(sPath).constData(), bytes, times);
 }
 
-namespace {
-int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
-    // Emptied, not released: a caller reading many files keeps one buffer for them all.
-    bytes.resize(0);
+int OpenWholeFile(int iDirFd, const char* name, int& iFd, qint64& iSize, FileTimes* times) {
     // What is not a regular file is refused below.
     int fd = -1;
     if (const int err = modPublish::Calls().OpenToRead(iDirFd, name, fd))
@@ -560,10 +557,23 @@ int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes
     }
     if (times)
         *times = TimesOf(st);
+    iFd = fd;
+    iSize = st.st_size;
+    return 0;
+}
+
+namespace {
+int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
+    // Emptied, not released: a caller reading many files keeps one buffer for them all.
+    bytes.resize(0);
+    int fd = -1;
+    qint64 size = 0;
+    if (const int err = OpenWholeFile(iDirFd, name, fd, size, times))
+        return err;
     // A published file no longer changes, so its size at opening is all there is to read: no read
     // is spent on finding the end, and nothing past it is ever read. A file still being written
     // where our writers cannot publish comes out cut short, and the reader gives it its moment.
-    bytes.resize(st.st_size);
+    bytes.resize(size);
     qsizetype used = 0;
     while (used < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));

@@ -118,6 +118,8 @@ int ReadWholeFile(const QString& sPath, QByteArray& bytes, FileTimes* times = nu
 // The same for the file name (in the file system's encoding) of an open directory. The buffer is
 // emptied but keeps its memory, so that one buffer serves a whole folder.
 int ReadWholeFile(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times = nullptr);
+// Its first half: opens the file to read it, and gives its size and times; kForeignEntry, as above.
+int OpenWholeFile(int iDirFd, const char* name, int& iFd, qint64& iSize, FileTimes* times);
 
 // A removal that another program may have raced: when expected is given, the name must still name
 // that file (kReplaced otherwise, and nothing is removed). Refusals of a busy share are retried.

@@ -1,5 +1,7 @@
 #include "store/clsData.h"
 
+#include "store/FileBatch.h"
+
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "store/Clock.h"
@@ -102,6 +104,7 @@ QString WithoutSlash(const QString& sDir) {
 } // namespace
 
 clsData::clsData() : msRoot(Root()) {}
+clsData::~clsData() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Directories
@@ -272,42 +275,71 @@ QString clsData::FilePath() const {
     return path + mFile.FileName + kFileExt;
 }
 
+int clsData::OpenFolderOf(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo, QString& sLevel) {
+    // Files are read through their directory, opened level by level from the store's root without
+    // following a link, and kept open for the next file of the same directory: a member who puts a
+    // link in place of a directory leads no reader out of the store.
+    if (mOpenFolder && mOpenFolder->UserID == sUserID && mOpenFolder->FolderName == sFolderName &&
+        mOpenFolder->OrderNo == lOrderNo)
+        return 0;
+    if (mBatch)
+        mBatch->Clear();
+    mOpenFolder.reset();
+    auto folder = std::make_unique<OpenFolder>();
+    folder->UserID = sUserID;
+    folder->FolderName = sFolderName;
+    folder->OrderNo = lOrderNo;
+    QString dir = msRoot + GetFolderName(sUserID, 0) + '/';
+    if (!sFolderName.isEmpty())
+        dir += GetFolderName(sFolderName, lOrderNo) + '/';
+    int err = 0;
+    if (!mRootDirectory.IsOpen())
+        err = mRootDirectory.Open(msRoot, msRoot, sLevel);
+    if (err == 0)
+        err = folder->Directory.OpenBelow(mRootDirectory, msRoot, dir, sLevel);
+    if (err == 0)
+        mOpenFolder = std::move(folder);
+    return err;
+}
+
 int clsData::ReadFile(modStoreFiles::FileTimes& times) {
     if (mFile.UserID.isEmpty())
         return modStoreFiles::ReadWholeFile(FilePath(), mBytes, &times);
     // Defence in depth, as for every path of the store: no user ID may lead out of the store.
     if (!modCommon::IsPlainName(mFile.UserID))
         HandleSystemError(EINVAL, Source("GetFolderName"), mFile.UserID);
-    // Files are read through their directory, opened level by level from the store's root without
-    // following a link, and kept open for the next file of the same directory: a member who puts a
-    // link in place of a directory leads no reader out of the store.
-    if (!mOpenFolder || mOpenFolder->UserID != mFile.UserID || mOpenFolder->FolderName != mFile.FolderName ||
-        mOpenFolder->OrderNo != mFile.OrderNo) {
-        mOpenFolder.reset();
-        auto folder = std::make_unique<OpenFolder>();
-        folder->UserID = mFile.UserID;
-        folder->FolderName = mFile.FolderName;
-        folder->OrderNo = mFile.OrderNo;
-        QString dir = msRoot + GetFolderName(mFile.UserID, 0) + '/';
-        if (!mFile.FolderName.isEmpty())
-            dir += GetFolderName(mFile.FolderName, mFile.OrderNo) + '/';
-        QString level;
-        int err = 0;
-        if (!mRootDirectory.IsOpen())
-            err = mRootDirectory.Open(msRoot, msRoot, level);
-        if (err == 0)
-            err = folder->Directory.OpenBelow(mRootDirectory, msRoot, dir, level);
-        // A link or a file in place of a directory of the store would lead readers elsewhere.
-        if (err == ENOTDIR)
-            HandleError(1000, Source("LoadDataFromFile"), false, level);
-        if (err != 0)
-            return err;
-        mOpenFolder = std::move(folder);
-    }
+    QString level;
+    const int err = OpenFolderOf(mFile.UserID, mFile.FolderName, mFile.OrderNo, level);
+    // A link or a file in place of a directory of the store would lead readers elsewhere.
+    if (err == ENOTDIR)
+        HandleError(1000, Source("LoadDataFromFile"), false, level);
+    if (err != 0)
+        return err;
     mNativeName.resize(0);
     AppendNative(mNativeName, mFile.FileName);
     AppendNative(mNativeName, kFileExt);
-    return modStoreFiles::ReadWholeFile(mOpenFolder->Directory.Fd(), mNativeName.constData(), mBytes, &times);
+    const int dirFd = mOpenFolder->Directory.Fd();
+    if (mBatch && mBatch->Take(dirFd, mNativeName, mBytes, times))
+        return 0;
+    return modStoreFiles::ReadWholeFile(dirFd, mNativeName.constData(), mBytes, &times);
+}
+
+void clsData::ReadMemoFilesAhead(const std::vector<QString>& names, size_t lFirst, size_t lCount,
+                                 const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
+    // What goes wrong here is met again, and told, when each file is read.
+    QString level;
+    if (!modCommon::IsPlainName(sUserID) || OpenFolderOf(sUserID, sFolderName, lOrderNo, level) != 0)
+        return;
+    if (!mBatch)
+        mBatch = std::make_unique<modStoreFiles::clsFileBatch>();
+    lCount = std::min(lCount, modStoreFiles::clsFileBatch::kMostFiles);
+    mAheadNames.resize(lCount);
+    for (size_t i = 0; i < lCount; ++i) {
+        mAheadNames[i].resize(0);
+        AppendNative(mAheadNames[i], names[lFirst + i]);
+        AppendNative(mAheadNames[i], kFileExt);
+    }
+    mBatch->Read(mOpenFolder->Directory.Fd(), mAheadNames);
 }
 
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {

@@ -10,11 +10,16 @@
 #include "store/StoreFiles.h"
 #include <vector>
 
+namespace modStoreFiles {
+class clsFileBatch;
+}
+
 // The store's reader and writer. One object serves one job: files read, a file written, one
 // listing or one file operation. Every path of the store is built here.
 class clsData {
 public:
     clsData();
+    ~clsData();
     // A parameter of the file read last: its name in the code page's bytes and its value
     // unscrambled but not decoded. Both point into the reader's buffer and hold until its next read.
     struct RawParameter {
@@ -72,6 +77,11 @@ public:
     // from then on (the clock is read now), and an empty file, which the reader removes, is left to
     // the calling thread (NeedsCallingThread).
     void SetUpForWorker();
+    // Reads the memo files names[lFirst] .. names[lFirst + lCount - 1] of the folder together, for
+    // LoadMemoFileAhead to take them one by one next. Raises nothing: a file it cannot read is read
+    // by LoadMemoFileAhead itself, which tells what went wrong.
+    void ReadMemoFilesAhead(const std::vector<QString>& names, size_t lFirst, size_t lCount, const QString& sUserID,
+                            const QString& sFolderName, qint32 lOrderNo);
     bool NeedsCallingThread() const { return mbNeedsCallingThread; }
     QString GetFileDate() const;
     // For a reader that must leave the store as it finds it (a search): an empty memo file is then
@@ -163,6 +173,9 @@ private:
     // How reading a parameter file ended.
     enum class ReadOutcome { Complete, Malformed, CutShort };
     int ReadFile(modStoreFiles::FileTimes& times);
+    // Opens the directory of the folder (of the user directory for an empty folder name) as the one
+    // files are read through; 0 or the errno, with the level that failed.
+    int OpenFolderOf(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo, QString& sLevel);
     // The first half of LoadDataFromFile: reads the file into the buffer; false when it is to be
     // passed over (see LoadDataFromFile).
     bool LoadFile(const QString& sFileName, const QString& sUserID, const QString& sFolderName, qint32 lOrderNo);
@@ -195,6 +208,9 @@ private:
     modStoreFiles::StoreDirectory mRootDirectory;
     QByteArray mNativeName;
     QByteArray mBytes;
+    // Files read ahead together, and their names.
+    std::unique_ptr<modStoreFiles::clsFileBatch> mBatch;
+    std::vector<QByteArray> mAheadNames;
     QByteArray mPlain;
     std::vector<RawParameter> mReadParameters;
     qint64 miModifiedSecs = 0;

@@ -2,6 +2,7 @@ target_sources(kvcore PRIVATE
     store/Clock.cpp
     store/Codepage.cpp
     store/DateText.cpp
+    store/FileBatch.cpp
     store/FilePublish.cpp
     store/FileSystemKind.cpp
     store/OrderedReads.cpp
