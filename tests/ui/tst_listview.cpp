@@ -113,6 +113,47 @@ private slots:
         QCOMPARE(Keys(&accounts.lv), (QStringList{"k1", "k3", "k2"}));
     }
 
+    // A list keeps the texts it sorted by for the next click, and must never sort by texts its rows
+    // no longer show: a changed text, a row added or taken away, another locale.
+    void sortingAgainFollowsWhatTheRowsShowNow() {
+        ShownList list(false);
+        QTreeWidget* lv = &list.lv;
+        const int subject = 2;
+        auto row = [&](const char* key) { return FindItemByKey(lv, QString::fromLatin1(key)); };
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k3", "k1", "k2"})); // a, b, c
+        // Clicking a row changes its colours, not its texts.
+        QVERIFY(ClickAt(lv, lv->visualItemRect(row("k1")).center().y()));
+        row("k3")->setText(subject, QStringLiteral("z"));
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k3", "k2", "k1"})); // z, c, b descending
+
+        QTreeWidgetItem* added = AddListItem(lv, QStringLiteral("k4"), QStringLiteral("Wed 4"));
+        for (const char* text : {"dave", "m", "2002"})
+            AddAnotherColumnValueToList(added, QString::fromLatin1(text));
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k1", "k2", "k4", "k3"})); // b, c, m, z
+        delete row("k2");
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k3", "k4", "k1"}));
+        // Another column, and back: each by its own texts.
+        ClickHeader(lv, 1);
+        QCOMPARE(Keys(lv), (QStringList{"k3", "k1", "k4"})); // bob, carol, dave
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k1", "k4", "k3"}));
+
+        // Swedish puts "\u00e4" after "z", German beside "a".
+        const QLocale before;
+        row("k1")->setText(subject, QStringLiteral("\u00e4rende"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k3", "k4", "k1"})); // z, m, \u00e4rende descending
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ClickHeader(lv, subject);
+        QCOMPARE(Keys(lv), (QStringList{"k4", "k3", "k1"})); // m, z, \u00e4rende ascending
+        QLocale::setDefault(before);
+    }
+
     // Texts sort by header clicks in the locale's order with letter case ignored, rows of equal texts
     // in the order they had, an empty text first; the second click reverses the order.
     void textColumnSortsInTheReadersOrder_data() {

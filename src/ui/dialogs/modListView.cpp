@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/modWindows.h"
 
+#include <QAbstractItemModel>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -38,19 +39,17 @@ const QCollator& ReadersCollator() {
     return collator;
 }
 
-// What the rows of a list are compared by while it sorts, taken from each row once rather than at
-// each of the many comparisons a sort makes, and laid side by side in one buffer, where comparing
-// them does not wander over the rows' memory: the text as it is for a plain column, else compared by
-// the collator, or in the C locale case-folded.
-class clsSortTexts;
+// What a row is compared by while its list sorts by a column: the text as it is for a plain column,
+// else compared by the collator, or in the C locale case-folded; where it lies in the list's sort
+// texts.
 struct SortText {
-    const clsSortTexts* Texts = nullptr;
     qsizetype Start = 0;
     qsizetype Length = 0;
     bool Collated = false;
-
-    bool operator<(const SortText& other) const;
 };
+class clsSortTexts;
+// The sort texts of the list being sorted, for as long as it sorts.
+const clsSortTexts* gpSorting = nullptr;
 
 // A row that holds its key itself rather than under a role of its own: a list fills with a row for
 // every memo, and a role costs each row a value list and a variant.
@@ -64,21 +63,14 @@ public:
     QTreeWidgetItem* clone() const override { return new clsKeyedRow(*this); }
 
     int PlainTextColumn() const { return miPlainTextColumn; }
-    // Set for a sort, and taken away (nothing) after it.
-    void SetSortText(const SortText* text) { mSortText = text; }
-
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const auto* row = other.type() == kType ? static_cast<const clsKeyedRow*>(&other) : nullptr;
-        if (mSortText && row && row->mSortText)
-            return *mSortText < *row->mSortText;
-        const QTreeWidget* lv = treeWidget();
-        const int column = lv ? modCommon::SortColumn(lv) : 0;
-        // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are,
-        // so that column is sorted without the locale's comparison, which costs many times as much.
-        if (column == miPlainTextColumn)
-            return text(column) < other.text(column);
-        return ReadersCollator().compare(text(column), other.text(column)) < 0;
+    // Set by the sort texts taken from this row: which texts they are, and the row's place in them.
+    void SetSortTexts(const clsSortTexts* texts, size_t lRow) {
+        mSortTexts = texts;
+        mlSortRow = lRow;
     }
+    size_t SortRow() const { return mlSortRow; }
+
+    bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
     clsKeyedRow(const clsKeyedRow& other)
@@ -86,55 +78,137 @@ private:
 
     QString msKey;
     int miPlainTextColumn;
-    const SortText* mSortText = nullptr;
+    const clsSortTexts* mSortTexts = nullptr;
+    size_t mlSortRow = 0;
 };
 
-// The sort texts of one sort by a column, set on the list's rows for as long as this lives.
-class clsSortTexts {
+// The texts a list's rows are sorted by, taken from each row once rather than at each of the many
+// comparisons a sort makes, and laid side by side, a column's in one buffer, where comparing them does
+// not wander over the rows' memory. A column's are taken at its first sort and kept until a row's text
+// changes or rows come or go: sorting by it again, in either order, reads no row again.
+class clsSortTexts final : public QObject {
 public:
-    clsSortTexts(QTreeWidget* lv, int iColumn) : mRows(lv->invisibleRootItem()), mCollator(&ReadersCollator()) {
-        // The C locale's collator compares the texts case-folded: they are folded here, once per row.
-        const bool folded = mCollator->locale().language() == QLocale::C;
-        mTexts.reserve(size_t(mRows->childCount()));
-        // Room for subjects and names of a usual length, so that the buffer seldom moves.
-        mChars.reserve(size_t(mRows->childCount()) * 48);
-        for (int row = 0; row < mRows->childCount(); ++row) {
-            QTreeWidgetItem* item = mRows->child(row);
-            if (item->type() != clsKeyedRow::kType)
-                continue;
-            auto* keyed = static_cast<clsKeyedRow*>(item);
-            const bool plain = iColumn == keyed->PlainTextColumn();
-            const QString text = item->text(iColumn);
-            // A plain column and a folded text compare as they stand.
-            mTexts.push_back({this, qsizetype(mChars.size()), text.size(), !plain && !folded});
-            mChars.append(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
-            if (!plain && folded)
-                Fold(mTexts.back());
-            keyed->SetSortText(&mTexts.back());
-        }
+    // The list's sort texts, made at its first sort.
+    static clsSortTexts& Of(QTreeWidget* lv) {
+        for (QObject* child : lv->children())
+            if (auto* texts = dynamic_cast<clsSortTexts*>(child))
+                return *texts;
+        return *new clsSortTexts(lv);
     }
-    ~clsSortTexts() {
-        for (int row = 0; row < mRows->childCount(); ++row)
-            if (QTreeWidgetItem* item = mRows->child(row); item->type() == clsKeyedRow::kType)
-                static_cast<clsKeyedRow*>(item)->SetSortText(nullptr);
-    }
-    clsSortTexts(const clsSortTexts&) = delete;
-    clsSortTexts& operator=(const clsSortTexts&) = delete;
 
-    QStringView View(const SortText& text) const { return QStringView(mChars.data() + text.Start, text.Length); }
-    bool Less(const SortText& a, const SortText& b) const {
-        return a.Collated ? mCollator->compare(View(a), View(b)) < 0 : View(a).compare(View(b)) < 0;
+    // Readies the texts of the column (0-based) for a sort; false for a column the list lacks.
+    bool Prepare(int iColumn) {
+        const QCollator* collator = &ReadersCollator();
+        if (mbKept && (collator->locale().name() != msLocale || mColumns.size() != size_t(mList->columnCount())))
+            Forget();
+        if (!mbKept)
+            Keep(collator);
+        if (iColumn < 0 || size_t(iColumn) >= mColumns.size())
+            return false;
+        if (!mColumns[size_t(iColumn)].Taken)
+            Take(iColumn);
+        miColumn = iColumn;
+        return true;
+    }
+
+    bool Less(size_t lRowA, size_t lRowB) const {
+        const Column& column = mColumns[size_t(miColumn)];
+        const SortText& a = column.Texts[lRowA];
+        const SortText& b = column.Texts[lRowB];
+        const QStringView viewA(column.Chars.data() + a.Start, a.Length);
+        const QStringView viewB(column.Chars.data() + b.Start, b.Length);
+        return a.Collated ? mCollator->compare(viewA, viewB) < 0 : viewA.compare(viewB) < 0;
     }
 
 private:
+    struct Column {
+        bool Taken = false;
+        std::u16string Chars;
+        // By the rows' places, given when the first column was taken.
+        std::vector<SortText> Texts;
+    };
+
+    explicit clsSortTexts(QTreeWidget* lv) : QObject(lv), mList(lv) {}
+
+    void Keep(const QCollator* collator) {
+        mCollator = collator;
+        msLocale = collator->locale().name();
+        mColumns.assign(size_t(mList->columnCount()), {});
+        mlRows = 0;
+        mbKept = true;
+        // The first change forgets the texts; the signals that follow it cost nothing.
+        const QAbstractItemModel* model = mList->model();
+        const auto forget = [this] { Forget(); };
+        mConnections = {
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                        if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))
+                            Forget();
+                    }),
+            connect(model, &QAbstractItemModel::rowsInserted, this, forget),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, forget),
+            connect(model, &QAbstractItemModel::rowsMoved, this, forget),
+            connect(model, &QAbstractItemModel::columnsInserted, this, forget),
+            connect(model, &QAbstractItemModel::columnsRemoved, this, forget),
+            connect(model, &QAbstractItemModel::modelReset, this, forget),
+        };
+    }
+
+    void Forget() {
+        for (const QMetaObject::Connection& connection : mConnections)
+            disconnect(connection);
+        mConnections.clear();
+        mbKept = false;
+        // Rows that stay keep their places here, but are compared by these texts only once taken again.
+        mColumns = {};
+    }
+
+    void Take(int iColumn) {
+        QTreeWidgetItem* rows = mList->invisibleRootItem();
+        const size_t count = size_t(rows->childCount());
+        // The rows get their places at the first column taken; they stay the same rows until forgotten.
+        const bool placing = mlRows == 0;
+        Column& column = mColumns[size_t(iColumn)];
+        column.Texts.resize(placing ? 0 : mlRows);
+        column.Texts.reserve(count);
+        // Room for subjects and names of a usual length, so that the buffer seldom moves.
+        column.Chars.reserve(count * 32);
+        // The C locale's collator compares the texts case-folded: they are folded here, once per row.
+        const bool folded = mCollator->locale().language() == QLocale::C;
+        for (size_t row = 0; row < count; ++row) {
+            QTreeWidgetItem* item = rows->child(int(row));
+            if (item->type() != clsKeyedRow::kType)
+                continue;
+            auto* keyed = static_cast<clsKeyedRow*>(item);
+            if (placing) {
+                keyed->SetSortTexts(this, mlRows++);
+                column.Texts.emplace_back();
+            }
+            SortText& text = column.Texts[keyed->SortRow()];
+            const bool plain = iColumn == keyed->PlainTextColumn();
+            // The text where the row holds it, not a copy of it.
+            const QVariant value = item->data(iColumn, Qt::DisplayRole);
+            const QString copied = value.metaType() == QMetaType::fromType<QString>() ? QString() : value.toString();
+            const QString& shown = value.metaType() == QMetaType::fromType<QString>()
+                                       ? *static_cast<const QString*>(value.constData())
+                                       : copied;
+            // A plain column and a folded text compare as they stand.
+            text = {qsizetype(column.Chars.size()), shown.size(), !plain && !folded};
+            column.Chars.append(reinterpret_cast<const char16_t*>(shown.constData()), size_t(shown.size()));
+            if (!plain && folded)
+                Fold(column, text);
+        }
+        column.Taken = true;
+    }
+
     // Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
     // character.
-    void Fold(SortText& text) {
-        char16_t* chars = mChars.data() + text.Start;
+    static void Fold(Column& column, SortText& text) {
+        char16_t* chars = column.Chars.data() + text.Start;
         if (!std::all_of(chars, chars + text.Length, [](char16_t c) { return c < 0x80; })) {
-            const QString folded = View(text).toString().toCaseFolded();
-            mChars.resize(size_t(text.Start));
-            mChars.append(reinterpret_cast<const char16_t*>(folded.constData()), size_t(folded.size()));
+            const QString folded = QStringView(chars, text.Length).toString().toCaseFolded();
+            column.Chars.resize(size_t(text.Start));
+            column.Chars.append(reinterpret_cast<const char16_t*>(folded.constData()), size_t(folded.size()));
             text.Length = folded.size();
             return;
         }
@@ -143,15 +217,28 @@ private:
                 c = char16_t(c + (u'a' - u'A'));
     }
 
-    QTreeWidgetItem* mRows;
-    const QCollator* mCollator;
-    std::u16string mChars;
-    // Reserved to the number of rows, so that the rows' pointers into it hold.
-    std::vector<SortText> mTexts;
+    QTreeWidget* mList;
+    const QCollator* mCollator = nullptr;
+    QString msLocale;
+    bool mbKept = false;
+    size_t mlRows = 0;
+    int miColumn = 0;
+    std::vector<QMetaObject::Connection> mConnections;
+    std::vector<Column> mColumns;
 };
 
-bool SortText::operator<(const SortText& other) const {
-    return Texts->Less(*this, other);
+bool clsKeyedRow::operator<(const QTreeWidgetItem& other) const {
+    const auto* row = other.type() == kType ? static_cast<const clsKeyedRow*>(&other) : nullptr;
+    // Rows of the list being sorted compare by its sort texts, which were taken from them all.
+    if (gpSorting && mSortTexts == gpSorting && row && row->mSortTexts == gpSorting)
+        return gpSorting->Less(mlSortRow, row->mlSortRow);
+    const QTreeWidget* lv = treeWidget();
+    const int column = lv ? modCommon::SortColumn(lv) : 0;
+    // Texts of one fixed form of ASCII digits and signs stand in the locale's order as they are,
+    // so that column is sorted without the locale's comparison, which costs many times as much.
+    if (column == miPlainTextColumn)
+        return text(column) < other.text(column);
+    return ReadersCollator().compare(text(column), other.text(column)) < 0;
 }
 
 // One set of state for every list of the process.
@@ -345,8 +432,10 @@ void SortRows(QTreeWidget* lv, int iColumn, Qt::SortOrder eOrder) {
     lv->setProperty(kSortColumnProperty, iColumn);
     lv->setProperty(kSortOrderProperty, static_cast<int>(eOrder));
     if (iColumn >= 0) {
-        const clsSortTexts texts(lv, iColumn);
+        clsSortTexts& texts = clsSortTexts::Of(lv);
+        gpSorting = texts.Prepare(iColumn) ? &texts : nullptr;
         lv->sortItems(iColumn, eOrder);
+        gpSorting = nullptr;
     }
     SetSortOrder(lv, iColumn, eOrder);
 }
