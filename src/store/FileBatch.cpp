@@ -83,9 +83,10 @@ void clsFileBatch::Read(int iDirFd, const std::vector<QByteArray>& names) {
 
 bool clsFileBatch::Complete(unsigned lQueued) {
     io_uring& queue = mRing->Queue;
-    while (io_uring_sq_ready(&queue) > 0) {
+    // A kernel short of memory for a moment answers EAGAIN; one that stays short is given up on.
+    for (int attempt = 0; io_uring_sq_ready(&queue) > 0; ++attempt) {
         const int submitted = io_uring_submit(&queue);
-        if (submitted < 0 && submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY)
+        if (submitted < 0 && ((submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY) || attempt > 1000))
             return false;
     }
     for (unsigned done = 0; done < lQueued; ++done) {

@@ -142,15 +142,25 @@ private slots:
         ClickHeader(lv, subject);
         QCOMPARE(Keys(lv), (QStringList{"k1", "k4", "k3"}));
 
+        // A row added with the model's signals held back is still placed and sorted by its own text.
+        lv->model()->blockSignals(true);
+        QTreeWidgetItem* unseen = AddListItem(lv, QStringLiteral("k5"), QStringLiteral("Thu 5"));
+        for (const char* text : {"eve", "a", "2003"})
+            AddAnotherColumnValueToList(unseen, QString::fromLatin1(text));
+        lv->model()->blockSignals(false);
+        ClickHeader(lv, 0);
+        QCOMPARE(Keys(lv), (QStringList{"k1", "k3", "k5", "k4"})); // Mon, Sun, Thu, Wed
+        delete unseen;
+
         // Swedish puts "\u00e4" after "z", German beside "a".
         const QLocale before;
         row("k1")->setText(subject, QStringLiteral("\u00e4rende"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         ClickHeader(lv, subject);
-        QCOMPARE(Keys(lv), (QStringList{"k3", "k4", "k1"})); // z, m, \u00e4rende descending
+        QCOMPARE(Keys(lv), (QStringList{"k1", "k4", "k3"})); // \u00e4rende, m, z ascending
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
         ClickHeader(lv, subject);
-        QCOMPARE(Keys(lv), (QStringList{"k4", "k3", "k1"})); // m, z, \u00e4rende ascending
+        QCOMPARE(Keys(lv), (QStringList{"k1", "k3", "k4"})); // \u00e4rende, z, m descending
         QLocale::setDefault(before);
     }
 

@@ -68,6 +68,7 @@ public:
         mSortTexts = texts;
         mlSortRow = lRow;
     }
+    const clsSortTexts* SortTexts() const { return mSortTexts; }
     size_t SortRow() const { return mlSortRow; }
 
     bool operator<(const QTreeWidgetItem& other) const override;
@@ -105,8 +106,12 @@ public:
             Keep(collator);
         if (iColumn < 0 || size_t(iColumn) >= mColumns.size())
             return false;
-        if (!mColumns[size_t(iColumn)].Taken)
+        if (!mColumns[size_t(iColumn)].Taken && !Take(iColumn)) {
+            // A row came that no signal told of: the rows are placed anew.
+            Forget();
+            Keep(collator);
             Take(iColumn);
+        }
         miColumn = iColumn;
         return true;
     }
@@ -163,7 +168,8 @@ private:
         mColumns = {};
     }
 
-    void Take(int iColumn) {
+    // False, taking nothing, where a row has no place yet while the others have.
+    bool Take(int iColumn) {
         QTreeWidgetItem* rows = mList->invisibleRootItem();
         const size_t count = size_t(rows->childCount());
         // The rows get their places at the first column taken; they stay the same rows until forgotten.
@@ -183,6 +189,9 @@ private:
             if (placing) {
                 keyed->SetSortTexts(this, mlRows++);
                 column.Texts.emplace_back();
+            } else if (keyed->SortTexts() != this || keyed->SortRow() >= mlRows) {
+                column = {};
+                return false;
             }
             SortText& text = column.Texts[keyed->SortRow()];
             const bool plain = iColumn == keyed->PlainTextColumn();
@@ -199,6 +208,7 @@ private:
                 Fold(column, text);
         }
         column.Taken = true;
+        return true;
     }
 
     // Texts in ASCII, as most subjects and names are, fold by hand: Unicode's folding looks up every
