@@ -197,10 +197,9 @@ private:
             const bool plain = iColumn == keyed->PlainTextColumn();
             // The text where the row holds it, not a copy of it.
             const QVariant value = item->data(iColumn, Qt::DisplayRole);
-            const QString copied = value.metaType() == QMetaType::fromType<QString>() ? QString() : value.toString();
-            const QString& shown = value.metaType() == QMetaType::fromType<QString>()
-                                       ? *static_cast<const QString*>(value.constData())
-                                       : copied;
+            const bool isText = value.metaType() == QMetaType::fromType<QString>();
+            const QString converted = isText ? QString() : value.toString();
+            const QString& shown = isText ? *static_cast<const QString*>(value.constData()) : converted;
             // A plain column and a folded text compare as they stand.
             text = {qsizetype(column.Chars.size()), shown.size(), !plain && !folded};
             column.Chars.append(reinterpret_cast<const char16_t*>(shown.constData()), size_t(shown.size()));
