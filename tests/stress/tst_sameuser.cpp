@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
@@ -98,9 +99,17 @@ void RunLister() {
 class tst_SameUser : public QObject {
     Q_OBJECT
 private slots:
-    void twoCopiesOfOneUserNeverStop() {
+    // A folder of 32 memos or more is read side by side, on a local disk in runs read ahead together.
+    void twoCopiesOfOneUserNeverStop_data() {
+        QTest::addColumn<int>("memos");
+        QTest::addColumn<int>("rounds");
         const int rounds = StressSize("KV_ROUNDS", 300);
-        const int memos = 6;
+        QTest::newRow("a few memos") << 6 << rounds;
+        QTest::newRow("folders read side by side") << 64 << std::max(2, rounds / 15);
+    }
+    void twoCopiesOfOneUserNeverStop() {
+        QFETCH(int, memos);
+        QFETCH(int, rounds);
         ModelFixture model(kUser);
         model.Store.PinClock(QDateTime::currentDateTime());
         clsFolders& folders = model.SetUpCurrentUser();
