@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libssl-dev libcups2-dev liburing-dev
     fonts-dejavu-core xvfb xauth imagemagick poppler-utils desktop-file-utils xdotool openbox
     dbus-daemon
