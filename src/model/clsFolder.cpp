@@ -39,9 +39,14 @@ bool clsFolder::RemoveDirectory() {
     if (data.InUse())
         UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName + QStringLiteral(": ") +
                                         kInUseOnAnotherMachine);
+    else if (data.NotEmpty())
+        UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + msName +
+                                        QStringLiteral(" still holds a memo that another copy of Kelvanote running "
+                                                       "under your user ID has put there - The folder has not been "
+                                                       "deleted, and its memos will be listed"));
     else if (data.Vanished())
         TellMovedByAnotherCopy(QStringLiteral("The folder ") + msName);
-    return !data.InUse() && !data.Vanished();
+    return !data.InUse() && !data.Vanished() && !data.NotEmpty();
 }
 
 clsMemos& clsFolder::RefreshMemos() {

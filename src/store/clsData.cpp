@@ -895,10 +895,10 @@ void clsData::DeleteFolder(const QString& sFolderName, const QString& sUserID, q
         err = modStoreFiles::RemoveDirectory(directory.Fd(), GetFolderName(sFolderName, lOrderNo));
     if (err == ENOTDIR)
         HandleError(1000, Source("DeleteFolder"), false, FolderDirectory(sUserID, sFolderName, lOrderNo));
-    // Removed or renamed by another copy of the program in the meantime; a memo that another copy
-    // moved into it meanwhile keeps it (ENOTEMPTY), and the folder list is read again.
+    // A memo that another copy of the program moved into it meanwhile keeps it; removed or renamed
+    // by another copy in the meantime, it has vanished.
     if (err == ENOTEMPTY || err == EEXIST)
-        mbVanished = true;
+        mbNotEmpty = true;
     else
         NoteRaced(err, FolderDirectory(sUserID, sFolderName, lOrderNo), "DeleteFolder");
 }

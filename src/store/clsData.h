@@ -124,6 +124,9 @@ public:
     // the file open (a share says "busy"), or a memo file could not be read while it was: nothing
     // changed, and the user is told.
     bool InUse() const { return mbInUse; }
+    // True when a folder was not removed because it is not empty: another copy of the program put a
+    // memo into it meanwhile.
+    bool NotEmpty() const { return mbNotEmpty; }
 
     // Paths of the store, each ending with "/" for a directory.
     static QString UserDirectory(const QString& sUserID);
@@ -224,6 +227,7 @@ private:
     QSet<QString> msSeenUserIDs; // upper case
     bool mbVanished = false;
     bool mbInUse = false;
+    bool mbNotEmpty = false;
     bool mbLeaveStoreUnchanged = false;
     bool mbOnWorker = false;
     bool mbNeedsCallingThread = false;

@@ -1,34 +1,40 @@
 // A notification service of the tests' own on the session bus: it takes the name
 // org.freedesktop.Notifications, records every Notify call and, when a test asks it through
 // /test, sends the signals a real service sends when its user clicks an action.
-// Prints "ready" once the name is taken.
+// Prints "ready" once the name is taken. Started with "--silent", it records Notify calls but never
+// answers them, as a hung service does.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdio>
 
-class FakeNotifications : public QObject {
+class FakeNotifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList Calls;
+    bool Silent = false;
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap& hints, int timeout) {
-        Q_UNUSED(replaces)
         Q_UNUSED(timeout)
         Calls << QStringList{app,
                              icon,
                              summary,
                              body,
                              actions.join(','),
-                             hints.value(QStringLiteral("desktop-entry")).toString()}
+                             hints.value(QStringLiteral("desktop-entry")).toString(),
+                             QString::number(replaces)}
                      .join('|');
-        return static_cast<uint>(Calls.size());
+        if (Silent)
+            setDelayedReply(true);
+        // A notification replaced keeps its number.
+        return replaces != 0 ? replaces : static_cast<uint>(Calls.size());
     }
     QStringList GetCapabilities() { return {"actions", "body", "body-markup"}; }
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
@@ -66,6 +72,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakeNotifications service;
+    service.Silent = app.arguments().contains(QStringLiteral("--silent"));
     TestControl control(&service);
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) ||

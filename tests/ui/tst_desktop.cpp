@@ -78,9 +78,10 @@ private:
 // The tests' notification service, running while the object lives.
 class FakeService {
 public:
-    FakeService() {
+    explicit FakeService(bool bSilent = false) {
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(kTestBin + QStringLiteral("kv_fake_notifications"), QStringList());
+        mProcess.start(kTestBin + QStringLiteral("kv_fake_notifications"),
+                       bSilent ? QStringList{QStringLiteral("--silent")} : QStringList());
         if (!mProcess.waitForReadyRead(10000) || !mProcess.readLine().startsWith("ready"))
             qWarning("the fake notification service did not start");
     }
@@ -91,7 +92,7 @@ public:
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
-    // Each call as "app|icon|summary|body|actions|desktop-entry".
+    // Each call as "app|icon|summary|body|actions|desktop-entry|replaces".
     QStringList Calls() const {
         const QDBusMessage reply = QDBusConnection::sessionBus().call(
             QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/test"),
@@ -172,7 +173,11 @@ private slots:
     void networkStore_waitsForTheTick();
     void watcherCheck_waitsWhileBusy();
     void burst_oneAnnouncement();
+    void silentService_holdsNothingUp();
+    void arrivalsWhileTheBoxIsShown_oneBox();
     void tray_countMenuAndIcon();
+    void tray_countFollowsTheDirectory();
+    void tray_comesWhenTheDesktopGetsOne();
 
 private:
     std::unique_ptr<PrivateBus> mBus;
@@ -200,14 +205,17 @@ void tst_desktop::notification_oneMemoAndThree() {
     // A subject is data, never markup, on a service that reads markup.
     Deliver(f, QStringLiteral("Lunch <b>today</b> & more"));
     Ticks(window, 10);
+    QTRY_COMPARE(service.Calls().size(), 1);
     for (int i = 1; i <= 3; ++i)
         Deliver(f, QStringLiteral("N%1").arg(i), i + 1);
     Ticks(window, 10);
+    // The first is still shown: the second takes its place and counts its memo too.
+    QTRY_COMPARE(service.Calls().size(), 2);
     QCOMPARE(service.Calls(),
              (QStringList{"Kelvanote|kelvanote|New memo from Bob Two|Lunch &lt;b&gt;today&lt;/b&gt; &amp; "
-                          "more|default,Open,open,Open|kelvanote",
-                          "Kelvanote|kelvanote|Kelvanote - New Memos|You have received 3 new "
-                          "memos|default,Open,open,Open|kelvanote"}));
+                          "more|default,Open|kelvanote|0",
+                          "Kelvanote|kelvanote|Kelvanote - New Memos|You have received 4 new "
+                          "memos|default,Open|kelvanote|1"}));
     QCOMPARE(none.Done(), 0);
     QCOMPARE(f.Subjects().size(), 4);
 }
@@ -223,7 +231,7 @@ void tst_desktop::notificationAndBox_both() {
     Ticks(window, 10);
     QCOMPARE(script.Done(), 1);
     QCOMPARE(text, QStringLiteral("You have received 1 new memo"));
-    QCOMPARE(service.Calls().size(), 1);
+    QTRY_COMPARE(service.Calls().size(), 1);
 }
 
 void tst_desktop::notification_afterAWholeReread() {
@@ -239,7 +247,7 @@ void tst_desktop::notification_afterAWholeReread() {
     gobjFolders->Item(kNewMemosFolder)->SetNeedRefresh(true);
     Deliver(f, QStringLiteral("N3"), 3);
     Ticks(window, 10);
-    QCOMPARE(service.Calls().size(), 1);
+    QTRY_COMPARE(service.Calls().size(), 1);
     QCOMPARE(service.Calls().constFirst().section('|', 2, 3), QStringLiteral("New memo from Bob Two|N3"));
 }
 
@@ -252,7 +260,7 @@ void tst_desktop::openAction_raisesWindowOnNewMemos() {
     f.ChooseFolder(kReadMemosFolder);
     Deliver(f, QStringLiteral("N1"));
     Ticks(window, 10);
-    QCOMPARE(service.Calls().size(), 1);
+    QTRY_COMPARE(service.Calls().size(), 1);
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
 
@@ -262,7 +270,8 @@ void tst_desktop::openAction_raisesWindowOnNewMemos() {
     QCOMPARE(gsCurrentFolder, kReadMemosFolder);
     QVERIFY(window.isMinimized());
 
-    service.Invoke(1, QStringLiteral("open"));
+    // The notification's one "Open".
+    service.Invoke(1, QStringLiteral("default"));
     QTRY_COMPARE(gsCurrentFolder, kNewMemosFolder);
     QVERIFY(!window.isMinimized());
     QCOMPARE(f.Folders()->currentItem()->text(), kNewMemosFolder);
@@ -272,6 +281,11 @@ void tst_desktop::openAction_raisesWindowOnNewMemos() {
     f.ChooseFolder(kReadMemosFolder);
     Deliver(f, QStringLiteral("N2"), 2);
     Ticks(window, 10);
+    // The first was closed by its action: this one is new, not in its place.
+    QTRY_COMPARE(service.Calls().size(), 2);
+    QCOMPARE(service.Calls().constLast().section('|', 6), QStringLiteral("0"));
+    // The user clicks once the notification is up, its answer taken in.
+    QTest::qWait(200);
     service.Invoke(2, QStringLiteral("default"));
     QTRY_COMPARE(gsCurrentFolder, kNewMemosFolder);
 }
@@ -284,9 +298,57 @@ void tst_desktop::noService_fallsBackToTheBox() {
     QString text;
     ModalScript script({ReadBox(text)});
     Ticks(window, 10);
-    QCOMPARE(script.Done(), 1);
+    QTRY_COMPARE(script.Done(), 1);
     QCOMPARE(text, QStringLiteral("You have received 1 new memo"));
     QVERIFY(window.isVisible());
+}
+
+void tst_desktop::silentService_holdsNothingUp() {
+    FakeService service(true);
+    MainWindowFixture f;
+    geAnnounceNewMemos = modCommon::AnnounceWith::DesktopNotification;
+    frmMain& window = f.SetUp();
+    Deliver(f, QStringLiteral("N1"));
+    QString first;
+    {
+        ModalScript script({ReadBox(first)});
+        Ticks(window, 10);
+        // The tick has ended while the service still has not answered.
+        QCOMPARE(script.Done(), 0);
+        QTRY_COMPARE(service.Calls().size(), 1);
+        // No answer in time: the box announces instead.
+        QTRY_COMPARE_WITH_TIMEOUT(script.Done(), 1, 10000);
+    }
+    QCOMPARE(first, QStringLiteral("You have received 1 new memo"));
+    // Remembered: the next arrival is announced by the box at once, and the service not called.
+    Deliver(f, QStringLiteral("N2"), 2);
+    QString second;
+    ModalScript script({ReadBox(second)});
+    Ticks(window, 10);
+    QCOMPARE(script.Done(), 1);
+    QCOMPARE(second, QStringLiteral("You have received 1 new memo"));
+    QCOMPARE(service.Calls().size(), 1);
+}
+
+void tst_desktop::arrivalsWhileTheBoxIsShown_oneBox() {
+    MainWindowFixture f;
+    frmMain& window = f.SetUp();
+    Deliver(f, QStringLiteral("N1"));
+    QString text;
+    // Two more memos come, each found by its own check, while the first box is still open.
+    ModalScript script({[&](QDialog* d) {
+        for (int i = 2; i <= 3; ++i) {
+            Deliver(f, QStringLiteral("N%1").arg(i), i);
+            window.CheckForNewMemosNow(false);
+        }
+        ReadBox(text)(d);
+    }});
+    Ticks(window, 10);
+    QCOMPARE(script.Done(), 1);
+    QCOMPARE(text, QStringLiteral("You have received 3 new memos"));
+    QTest::qWait(300);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(f.Subjects().size(), 3);
 }
 
 void tst_desktop::localStore_announcedWithoutTick() {
@@ -357,7 +419,7 @@ void tst_desktop::tray_countMenuAndIcon() {
     frmMain& window = f.SetUp();
     clsTrayIcon* tray = window.TrayIcon();
     QVERIFY(tray);
-    QCOMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 2 memos in [New Memos]"));
+    QTRY_COMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 2 memos in [New Memos]"));
 
     // Reading a memo moves it out of "[New Memos]", and off the count.
     f.ClickRow(0);
@@ -366,7 +428,7 @@ void tst_desktop::tray_countMenuAndIcon() {
         f.Click(QStringLiteral("cmdOpenMemo"));
         QVERIFY(reading.Acted());
     }
-    QCOMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 1 memo in [New Memos]"));
+    QTRY_COMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 1 memo in [New Memos]"));
 
     // The menu's check looks at once and always announces.
     Deliver(f, QStringLiteral("N3"), 3);
@@ -380,7 +442,7 @@ void tst_desktop::tray_countMenuAndIcon() {
         QTRY_COMPARE(script.Done(), 1);
     }
     QCOMPARE(text, QStringLiteral("You have received 1 new memo"));
-    QCOMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 2 memos in [New Memos]"));
+    QTRY_COMPARE(tray->Icon()->toolTip(), QStringLiteral("Kelvanote - 2 memos in [New Memos]"));
 
     // Exit under an open window ends nothing.
     QAction* exit = tray->Menu()->findChild<QAction*>(QStringLiteral("mnuExit"));
@@ -400,6 +462,34 @@ void tst_desktop::tray_countMenuAndIcon() {
     // The count stands on the icon, at its lower right.
     QCOMPARE(RedInLowerRight(clsTrayIcon::IconWithCount(0)), 0);
     QVERIFY(RedInLowerRight(clsTrayIcon::IconWithCount(2)) > 32 * 32 / 16);
+}
+
+void tst_desktop::tray_countFollowsTheDirectory() {
+    clsTrayIcon::SetAvailableForTests(true);
+    MainWindowFixture f;
+    const QString opened = Deliver(f, QStringLiteral("N1"));
+    Deliver(f, QStringLiteral("N2"), 2);
+    frmMain& window = f.SetUp();
+    QVERIFY(window.TrayIcon());
+    QTRY_COMPARE(window.TrayIcon()->NewMemosCount(), 2);
+    // Another copy of the program, signed in as this user, opens N1: its file leaves "[New Memos]"
+    // while this copy's list still holds it.
+    QVERIFY(QFile::rename(clsData::MemoFilePath(gsUserID, kNewMemosFolder, 0, opened),
+                          clsData::MemoFilePath(gsUserID, kReadMemosFolder, 0, opened)));
+    Ticks(window, 10);
+    QTRY_COMPARE(window.TrayIcon()->NewMemosCount(), 1);
+    QCOMPARE(window.TrayIcon()->Icon()->toolTip(), QStringLiteral("Kelvanote - 1 memo in [New Memos]"));
+}
+
+void tst_desktop::tray_comesWhenTheDesktopGetsOne() {
+    MainWindowFixture f;
+    Deliver(f, QStringLiteral("N1"));
+    frmMain& window = f.SetUp();
+    QVERIFY(!window.TrayIcon());
+    // The panel starts after the program.
+    clsTrayIcon::SetAvailableForTests(true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.TrayIcon(), 10000);
+    QTRY_COMPARE(window.TrayIcon()->NewMemosCount(), 1);
 }
 
 QTEST_MAIN(tst_desktop)

@@ -274,6 +274,62 @@ private slots:
         QCOMPARE(gsCurrentFolder, kDraftMemosFolder);
     }
 
+    // A folder renamed or moved in this copy takes its results with it: they open from there.
+    void resultsFollowTheirFolder() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(QStringLiteral("Misc"), 1);
+        f.MakeOwnFolder(QStringLiteral("Suppliers"), 2);
+        f.WriteMemo(QStringLiteral("Suppliers"), Dated("Invoice from Acme", Day(3)), 2);
+        frmMain& main = f.SetUp();
+        frmFind* find = OpenFind(main);
+        QVERIFY(find);
+        Look(find, QStringLiteral("invoice"));
+        QCOMPARE(Column(find, frmFind::kFolderColumn), QStringList{"Suppliers"});
+
+        f.ChooseFolder(QStringLiteral("Suppliers"));
+        {
+            ModalScript script({[](QDialog* d) { TypeAndConfirm(d, QStringLiteral("Vendors")); }});
+            f.Click("cmdRenameFolder");
+        }
+        f.Click("cmdMoveFolderUp");
+        QCOMPARE(f.FolderEntries().mid(5), (QStringList{"Vendors", "Misc"}));
+        QCOMPARE(Column(find, frmFind::kFolderColumn), QStringList{"Vendors"});
+        f.ChooseFolder(kReadMemosFolder);
+
+        ModalDriver driver([](QDialog* d) { PressKey(d, Qt::Key_Escape); }, "frmSentMessage");
+        DoubleClickResult(find, 0);
+        QVERIFY(driver.Acted() && !driver.Fired());
+        QVERIFY(f.Model.Ui->InfoMessages.isEmpty());
+        QCOMPARE(gsCurrentFolder, QStringLiteral("Vendors"));
+        QCOMPARE(Results(find)->topLevelItemCount(), 1);
+    }
+
+    // Esc twice, as the window's help says (the first stops a search, the second closes): with the
+    // search over already, the second Esc does not reach the main window and end the program.
+    // Subjects keep their room beside a long list of recipients.
+    void escapeTwiceAndRoomForSubjects() {
+        MainWindowFixture f;
+        MainWindowFixture::Memo sent = Dated("Staff outing", Day(5));
+        sent.From = QStringLiteral("clerk1");
+        sent.To = {QStringLiteral("bob2"), QStringLiteral("ann3"), QStringLiteral("bob2"),
+                   QStringLiteral("ann3"), QStringLiteral("bob2"), QStringLiteral("ann3")};
+        f.WriteMemo(kSentMemosFolder, sent);
+        frmMain& main = f.SetUp();
+        frmFind* find = OpenFind(main);
+        QVERIFY(find);
+        Look(find, QStringLiteral("outing"));
+        QCOMPARE(Results(find)->topLevelItemCount(), 1);
+        QHeaderView* header = Results(find)->header();
+        const QTreeWidgetItem* row = Results(find)->topLevelItem(0);
+        QVERIFY(header->sectionSize(frmFind::kSubjectColumn) >
+                QFontMetrics(row->font(frmFind::kSubjectColumn)).horizontalAdvance(row->text(frmFind::kSubjectColumn)));
+
+        PressKey(find, Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        QTest::keyClick(&main, Qt::Key_Escape);
+        QVERIFY(main.isVisible());
+    }
+
     void aMemoGoneSinceItWasFoundIsSaidAndDropped() {
         MainWindowFixture f;
         const QString name = f.WriteMemo(kReadMemosFolder, Dated("Vanishing", Day(2)));

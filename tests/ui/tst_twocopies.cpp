@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -38,7 +39,8 @@ void ClickSubject(MainWindowFixture& f, const QString& sSubject) {
     f.ClickRow(row);
 }
 
-// What the second copy does: "delete" or "open" a memo of a folder, or "rename" a folder.
+// What the second copy does: "delete" or "open" a memo of a folder, or "rename", "up" (move one
+// place up) or "remove" (delete, empty) a folder.
 int RunSecondCopy(const QString& sRoot, const QString& sAction, const QString& sFolder, const QString& sArgument) {
     MainWindowFixture f;
     modStoreContext::SetMemoStorageDirectory(sRoot);
@@ -47,6 +49,14 @@ int RunSecondCopy(const QString& sRoot, const QString& sAction, const QString& s
     gobjUser = gobjUsers->Item(gsUserID);
     f.SetUp();
     f.ChooseFolder(sFolder);
+    if (sAction == QLatin1String("up")) {
+        f.Click("cmdMoveFolderUp");
+        return f.Model.Ui->InfoMessages.isEmpty() ? 0 : 5;
+    }
+    if (sAction == QLatin1String("remove")) {
+        f.Click("cmdDeleteFolder");
+        return f.FolderEntries().contains(sFolder) ? 6 : 0;
+    }
     if (sAction == QLatin1String("rename")) {
         ModalScript script({[sArgument](QDialog* d) { TypeAndConfirm(d, sArgument); }});
         f.Click("cmdRenameFolder");
@@ -304,6 +314,96 @@ private slots:
         }
         QCOMPARE(f.Model.Ui->InfoMessages.size(), 1);
         QVERIFY(f.Subjects().contains(QStringLiteral("While away")));
+    }
+
+    // The other copy moved a folder up: once this copy is told, the folder highlighted is the one
+    // listed, proposed for a rename, placed by the folder buttons and deleted.
+    void aFolderTheOtherCopyMovedUp() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(QStringLiteral("Alpha2"), 1);
+        f.WriteMemo(QStringLiteral("Alpha2"), Dated(QStringLiteral("in Alpha2"), Day(1)), 1);
+        f.MakeOwnFolder(QStringLiteral("Gamma"), 2);
+        f.MakeOwnFolder(QStringLiteral("Omega"), 3);
+        f.WriteMemo(QStringLiteral("Omega"), Dated(QStringLiteral("in Omega"), Day(2)), 3);
+        f.SetUp();
+        f.ChooseFolder(QStringLiteral("Gamma"));
+        SecondCopy(f, QStringLiteral("up"), QStringLiteral("Omega"), QString());
+        f.ChooseFolder(QStringLiteral("Omega"));
+        QVERIFY(ToldMovedByAnotherCopy(f));
+        QCOMPARE(f.FolderEntries().mid(5), (QStringList{"Alpha2", "Omega", "Gamma"}));
+        QCOMPARE(f.Folders()->currentItem()->text(), QStringLiteral("Omega"));
+        QCOMPARE(gsCurrentFolder, QStringLiteral("Omega"));
+        QCOMPARE(f.Subjects(), QStringList{"in Omega"});
+        QVERIFY(f.Button("cmdMoveFolderUp")->isEnabled());
+        QVERIFY(f.Button("cmdMoveFolderDown")->isEnabled());
+        QString proposed;
+        {
+            ModalScript script({[&](QDialog* d) {
+                proposed = d->findChild<QLineEdit*>(QStringLiteral("txtFieldValue"))->text();
+                Press(d, QStringLiteral("cmdCancel"));
+            }});
+            f.Click("cmdRenameFolder");
+        }
+        QCOMPARE(proposed, QStringLiteral("Omega"));
+
+        f.ChooseFolder(QStringLiteral("Gamma"));
+        QVERIFY(f.Subjects().isEmpty());
+        QVERIFY(!f.Button("cmdMoveFolderDown")->isEnabled());
+        f.Click("cmdDeleteFolder");
+        QCOMPARE(f.FolderEntries().mid(5), (QStringList{"Alpha2", "Omega"}));
+        QVERIFY(f.FilesIn(QStringLiteral("KvNtO-[Trash]")).isEmpty());
+        QCOMPARE(f.FilesIn(QStringLiteral("KvNtO-1-Alpha2")).size(), 1);
+        QCOMPARE(f.FilesIn(QStringLiteral("KvNtO-2-Omega")).size(), 1);
+    }
+
+    // A memo moved to a folder that the other copy has deleted: the folder leaves the list at once,
+    // and the memo stays where it was.
+    void moveIntoAFolderTheOtherCopyDeleted() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(kProjects, 1);
+        f.WriteMemo(kProjects, Dated(QStringLiteral("Plan"), Day(1)), 1);
+        f.MakeOwnFolder(QStringLiteral("Archive"), 2);
+        f.SetUp();
+        f.ChooseFolder(kProjects);
+        SecondCopy(f, QStringLiteral("remove"), QStringLiteral("Archive"), QString());
+        ClickSubject(f, QStringLiteral("Plan"));
+        {
+            ModalScript script({[](QDialog* d) {
+                auto* list = d->findChild<QListWidget*>(QStringLiteral("lstFolders"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->findItems("Archive", Qt::MatchExactly).first()).center());
+                Press(d, QStringLiteral("cmdOK"));
+            }});
+            f.Click("cmdMoveMemo");
+            QCOMPARE(script.Done(), 1);
+        }
+        QVERIFY(ToldMovedByAnotherCopy(f));
+        QVERIFY(!f.FolderEntries().contains(QStringLiteral("Archive")));
+        QCOMPARE(f.Folders()->currentItem()->text(), kProjects);
+        QCOMPARE(f.Subjects(), QStringList{"Plan"});
+        QCOMPARE(f.FilesIn(QStringLiteral("KvNtO-1-Projects")).size(), 1);
+    }
+
+    // Deleting a folder into which the other copy has just put a memo: the folder stays, with that
+    // memo listed, and the user is told so in one message.
+    void deleteAFolderTheOtherCopyPutAMemoInto() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(QStringLiteral("Gamma"), 1);
+        f.WriteMemo(QStringLiteral("Gamma"), Dated(QStringLiteral("Early"), Day(1)), 1);
+        f.SetUp();
+        f.ChooseFolder(QStringLiteral("Gamma"));
+        f.WriteMemo(QStringLiteral("Gamma"), Dated(QStringLiteral("Late"), Day(2)), 1);
+        {
+            ModalScript script({[](QDialog* d) { Press(d, QStringLiteral("cmdYes")); }});
+            f.Click("cmdDeleteFolder");
+            QCOMPARE(script.Done(), 1);
+        }
+        QCOMPARE(f.Model.Ui->InfoMessages,
+                 QStringList{"The folder Gamma still holds a memo that another copy of Kelvanote running under your "
+                             "user ID has put there - The folder has not been deleted, and its memos will be listed"});
+        QCOMPARE(f.Folders()->currentItem()->text(), QStringLiteral("Gamma"));
+        QCOMPARE(f.Subjects(), QStringList{"Late"});
+        QCOMPARE(f.FilesIn(QStringLiteral("KvNtO-[Trash]")).size(), 1);
     }
 
     // Both copies rename one folder: the second to act is told, and sees the folders as they are.

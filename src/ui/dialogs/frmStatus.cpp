@@ -119,9 +119,10 @@ void clsStatusScreen::UpdateStatus(const QString& sStatus) {
 void clsStatusScreen::EndStatusScreen() {
     if (!mfrmStatus || !mfrmStatus->isVisible())
         return;
-    // Events run while we wait; one of them may have closed the window already.
+    // Events run while we wait; one of them may have closed the window already. The user's keys and
+    // clicks wait their turn: run now, they would act on what the caller is still changing.
     while (mfrmStatus && !mfrmStatus->mbOutOfTime)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     mfrmStatus.reset();
     mbScreenOpen = false;
 }

@@ -2,6 +2,7 @@
 
 #include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
+#include "model/RecipientsList.h"
 #include "model/clsFolders.h"
 #include "model/clsMemo.h"
 #include "model/clsRaiseMemoEvents.h"
@@ -31,6 +32,8 @@
 using modWindows::TwipsToPixels;
 
 namespace {
+// How soon after Esc closed the window another Esc is taken as pressed for it.
+constexpr qint64 kEscapeAgainMsecs = 1500;
 constexpr int kHitRole = Qt::UserRole + 10;
 
 QString Counted(int iCount, const char* sOne, const char* sMany) {
@@ -152,7 +155,12 @@ void frmFind::CreateControls() {
 }
 
 void frmFind::SetUpForm() {
-    resize(TwipsToPixels(9900), TwipsToPixels(5400));
+    // Wide enough for every column at its designed width with room for the subject, where the
+    // screen has it.
+    int width = TwipsToPixels(12600);
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    resize(width, TwipsToPixels(5400));
     ShowCount();
 }
 
@@ -182,6 +190,10 @@ void frmFind::ShowAndFocus() {
     txtWords->selectAll();
 }
 
+bool frmFind::ClosedByEscapeJustNow() const {
+    return mClosedByEscape.isValid() && !isVisible() && mClosedByEscape.elapsed() < kEscapeAgainMsecs;
+}
+
 bool frmFind::Searching() const {
     return mSearch != nullptr;
 }
@@ -202,10 +214,12 @@ bool frmFind::PreviewKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         // Esc ends a search first; pressed again, it closes the window.
-        if (Searching())
+        if (Searching()) {
             StopSearch(true);
-        else
+        } else {
+            mClosedByEscape.start();
             close();
+        }
         return true;
     case Qt::Key_F1:
         cmdHelp_Click();
@@ -235,6 +249,7 @@ void frmFind::StartSearch() {
     mHits.clear();
     miNewMemos = 0;
     mArrival.reset();
+    mRenamedFolders.clear();
     msScope = optCurrentFolder->isChecked() ? mHost.CurrentFolder() : QString();
     if (gobjUsers && gobjFolders && (optAllFolders->isChecked() || !msScope.isEmpty())) {
         mSearch =
@@ -282,6 +297,11 @@ void frmFind::SearchSlice() {
 }
 
 void frmFind::AddResult(SearchHit hit) {
+    if (const auto renamed = mRenamedFolders.constFind(hit.FolderName); renamed != mRenamedFolders.cend()) {
+        hit.FolderName = renamed.value();
+        if (const clsFolder* folder = gobjFolders ? gobjFolders->Item(hit.FolderName) : nullptr)
+            hit.OrderNo = folder->OrderNo();
+    }
     const clsFindHost::RowTexts texts = mHost.Texts(hit);
     QTreeWidgetItem* row = modCommon::AddListItem(nullptr, hit.FileName, texts.Date, kSortDateColumn);
     modCommon::AddAnotherColumnValueToList(row, texts.ToFrom);
@@ -363,10 +383,26 @@ void frmFind::MarkNew(QTreeWidgetItem* row, bool bNew) {
 
 // The date, the correspondents and the folder of every row are shown whole, in the row's own type
 // (a new memo's is bold); the subject takes what is left.
+bool frmFind::SeveralRecipients(const QTreeWidgetItem* row) {
+    const SearchHit* hit = HitOfRow(row);
+    // A memo from someone else shows its sender alone.
+    const bool showsRecipients = hit && (hit->Draft || hit->From == gsUserID);
+    return showsRecipients && modCommon::ParseUserString(hit->ToUsers).size() > 1;
+}
+
 void frmFind::FitColumnsToRow(const QTreeWidgetItem* row) {
     for (const int column : {kDateColumn, kToFromColumn, kFolderColumn}) {
         const QFont font = row->data(column, Qt::FontRole).isValid() ? row->font(column) : lvResults->font();
-        const int width = modCommon::ColumnWidthForTexts(lvResults, column, {row->text(column)}, font);
+        int width = modCommon::ColumnWidthForTexts(lvResults, column, {row->text(column)}, font);
+        // A list of several recipients is cut where it would leave the subject less than a quarter
+        // of the list; a single name is shown whole.
+        if (column == kToFromColumn && SeveralRecipients(row)) {
+            const QHeaderView* header = lvResults->header();
+            const int inside = lvResults->viewport()->width();
+            const int room =
+                inside - header->sectionSize(kDateColumn) - header->sectionSize(kFolderColumn) - inside / 4;
+            width = std::min(width, std::max(room, TwipsToPixels(1950)));
+        }
         if (width > lvResults->header()->sectionSize(column))
             lvResults->header()->resizeSection(column, width);
     }
@@ -424,6 +460,30 @@ void frmFind::pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QS
         }
     }
     ShowCount();
+}
+
+void frmFind::FoldersChanged(const QString& sOldName, const QString& sNewName) {
+    if (!sOldName.isEmpty()) {
+        for (auto renamed = mRenamedFolders.begin(); renamed != mRenamedFolders.end(); ++renamed)
+            if (renamed.value() == sOldName)
+                renamed.value() = sNewName;
+        if (mSearch)
+            mRenamedFolders.insert(sOldName, sNewName);
+    }
+    for (int i = 0; i < lvResults->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvResults->topLevelItem(i);
+        SearchHit* hit = HitOfRow(row);
+        if (!hit)
+            continue;
+        if (!sOldName.isEmpty() && hit->FolderName == sOldName) {
+            hit->FolderName = sNewName;
+            row->setText(kFolderColumn, sNewName);
+            FitColumnsToRow(row);
+        }
+        // A folder keeps its name when it changes places, not its number on disk.
+        if (const clsFolder* folder = gobjFolders ? gobjFolders->Item(hit->FolderName) : nullptr)
+            hit->OrderNo = folder->OrderNo();
+    }
 }
 
 void frmFind::cmdHelp_Click() {

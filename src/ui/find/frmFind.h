@@ -2,6 +2,8 @@
 
 #include "model/clsMemoSearch.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -48,6 +50,12 @@ public:
     // Shows the window, raised, with its words selected for typing anew.
     void ShowAndFocus();
     bool Searching() const;
+    // Closed by Esc a moment ago: an Esc pressed again (to stop a search that had ended already)
+    // belongs to it, not to the main window below.
+    bool ClosedByEscapeJustNow() const;
+    // One of the user's folders was renamed from sOldName to sNewName in this copy (both empty when
+    // folders only changed places): the results in it follow it, as they follow a memo moved.
+    void FoldersChanged(const QString& sOldName, const QString& sNewName);
 
     // The results' columns, 0-based; the date column sorts by the hidden one.
     enum Column { kDateColumn, kToFromColumn, kSubjectColumn, kFolderColumn, kSortDateColumn };
@@ -72,6 +80,7 @@ private:
     SearchHit* HitOfRow(const QTreeWidgetItem* row);
     void MarkNew(QTreeWidgetItem* row, bool bNew);
     void FitColumnsToRow(const QTreeWidgetItem* row);
+    bool SeveralRecipients(const QTreeWidgetItem* row);
     void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName);
     void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
     void cmdHelp_Click();
@@ -94,6 +103,9 @@ private:
         QString Subject;
     };
     std::unique_ptr<Arrival> mArrival;
+    // Folders renamed while the search runs: what it still finds under an old name lies in the new.
+    QHash<QString, QString> mRenamedFolders;
+    QElapsedTimer mClosedByEscape;
 
     QLabel* lblWords;
     QLineEdit* txtWords;

@@ -10,6 +10,7 @@
 #include "ui/dialogs/modHelp.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
+#include "ui/find/frmFind.h"
 #include "ui/main/MainButton.h"
 #include "ui/main/MainWindowRules.h"
 
@@ -438,7 +439,9 @@ bool frmMain::PreviewKey(QKeyEvent* event) {
         }
         if (event->key() != Qt::Key_Escape)
             return false;
-        cmdExit_Click();
+        // Esc pressed twice in the search window, the second after the first had closed it.
+        if (!mfrmFind || !mfrmFind->ClosedByEscapeJustNow())
+            cmdExit_Click();
         return true;
     }
     // The keypad's Delete is Delete.

@@ -11,13 +11,16 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsDesktopNotifier;
+class clsFolder;
 class clsMemo;
+class clsMemos;
 class clsNewMemoWatcher;
 class clsRaiseMemoEvents;
 class clsFindHost;
@@ -125,6 +128,12 @@ private:
     void cmdMoveFolderUp_Click();
     void cmdMoveFolderDown_Click();
     void MoveFolder(int iBy);
+    // Reads a folder's memos when it needs it. The status window lets events run meanwhile; until
+    // the read has ended no other folder is chosen and no check for new memos runs.
+    clsMemos& ReadFolder(clsFolder* objFolder);
+    bool ReadingFolder() const { return !msFolderBeingRead.isEmpty(); }
+    // Highlights the entry of sFolderName without choosing it anew.
+    void HighlightFolder(const QString& sFolderName);
     // A folder name typed in the input box; false when the user cancelled.
     bool AskFolderName(QString& sName, const QString& sMessage, const QString& sCaption, const QString& sRulesName,
                        const QString& sCurrentName);
@@ -184,9 +193,12 @@ private:
     void EmptyTrash();
     // By the user's choice: the message box, a desktop notification, or both.
     void AnnounceNewMemos(qint32 lCount, clsMemo* objFirst);
-    void ShowNewMemosBox(const QString& sMessage);
+    void ShowNewMemosBox(qint32 lCount);
     void SetUpDesktop();
+    void MakeTrayIcon();
+    // Counts "[New Memos]" for the tray soon, once for a run of changes.
     void UpdateTrayCount();
+    void CountNewMemosForTray();
     void pobjRaiseMemoEvents_CheckForNewMail();
     void pobjRaiseMemoEvents_MemoAdded(clsMemo* objAddedMemo, const QString& sFolderName, bool bIgnoreRefreshingFolder);
     void pobjRaiseMemoEvents_MemoDeleted(const QString& sFileName, const QString& sFolderName);
@@ -209,6 +221,10 @@ private:
     QHash<QString, QTreeWidgetItem*> mMemoRows;
     // The folder row under the mouse when it was pressed, to tell a click on the shown folder.
     int miFolderRowAtPress = -1;
+    // The folder whose memos are being read, while its status window shows.
+    QString msFolderBeingRead;
+    // "[New Memos]" was asked for (by the desktop) while a folder was being read.
+    bool mbShowNewMemosPending = false;
 
     QLabel* imgKelvanote;
     QFrame* frameFolderButtons;
@@ -249,4 +265,10 @@ private:
     clsDesktopNotifier* mobjNotifier = nullptr;
     clsNewMemoWatcher* mobjWatcher = nullptr;
     clsTrayIcon* mobjTray = nullptr;
+    // Looks for a tray until the desktop has one.
+    QTimer* mTrayWatch = nullptr;
+    QTimer* mTrayCountTimer = nullptr;
+    // The new-memo box while it is shown, and the memos it counts.
+    QMessageBox* mNewMemosBox = nullptr;
+    qint32 mlNewMemosBoxCount = 0;
 };

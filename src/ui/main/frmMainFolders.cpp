@@ -9,12 +9,14 @@
 #include "startup/clsUserInterface.h"
 #include "ui/dialogs/frmInputBox.h"
 #include "ui/dialogs/frmYesNo.h"
+#include "ui/find/frmFind.h"
 #include "ui/main/MainWindowRules.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -67,11 +69,21 @@ void frmMain::lstFolders_Click() {
     const QListWidgetItem* entry = lstFolders->currentItem();
     if (!entry)
         return;
+    // Asked for while another folder is read (by the desktop, between the status window's events):
+    // refused, so the folder highlighted stays the one read and then shown.
+    if (ReadingFolder()) {
+        HighlightFolder(msFolderBeingRead);
+        return;
+    }
     const QString name = entry->text();
     if (name != gsCurrentFolder) {
+        // The folder shown changes in one step once its memos are read: while they are read, all
+        // that acts on the folder shown still finds the previous one whole.
+        clsFolder* folder = gobjFolders->Item(name);
+        clsMemos& memos = ReadFolder(folder);
         gsCurrentFolder = name;
-        gobjFolder = gobjFolders->Item(name);
-        gobjMemos = &gobjFolder->RefreshMemos();
+        gobjFolder = folder;
+        gobjMemos = &memos;
         // Renamed or removed by another copy of the program: the folders are listed as they are now.
         if (gobjFolder->Gone()) {
             RefreshFolderList();
@@ -82,6 +94,30 @@ void frmMain::lstFolders_Click() {
     }
     txtSelectedMemoContent->clear();
     RefreshControls();
+}
+
+clsMemos& frmMain::ReadFolder(clsFolder* objFolder) {
+    const bool outermost = !ReadingFolder();
+    if (outermost)
+        msFolderBeingRead = objFolder->Name();
+    clsMemos& memos = objFolder->RefreshMemos();
+    if (outermost) {
+        msFolderBeingRead.clear();
+        if (mbShowNewMemosPending) {
+            mbShowNewMemosPending = false;
+            // After the command that read the folder has ended.
+            QTimer::singleShot(0, this, &frmMain::ShowNewMemos);
+        }
+    }
+    return memos;
+}
+
+void frmMain::HighlightFolder(const QString& sFolderName) {
+    const QList<QListWidgetItem*> entries = lstFolders->findItems(sFolderName, Qt::MatchExactly);
+    if (entries.isEmpty())
+        return;
+    const QSignalBlocker blocker(lstFolders);
+    lstFolders->setCurrentItem(entries.first());
 }
 
 void frmMain::RefreshFolderList() {
@@ -104,6 +140,9 @@ void frmMain::RefreshFolderList() {
         }
         lstFolders->setCurrentRow(row);
     }
+    // Results in a folder another copy renamed stay under its old name: opening one says so.
+    if (mfrmFind)
+        mfrmFind->FoldersChanged(QString(), QString());
     lstFolders_Click();
 }
 
@@ -168,8 +207,11 @@ void frmMain::cmdRenameFolder_Click() {
             RefreshFolderList();
             return;
         }
+        const QString oldName = gsCurrentFolder;
         lstFolders->currentItem()->setText(name);
         gsCurrentFolder = name;
+        if (mfrmFind)
+            mfrmFind->FoldersChanged(oldName, name);
     }
     RefreshControls();
 }
@@ -250,6 +292,8 @@ void frmMain::MoveFolder(int iBy) {
         lstFolders->item(row)->setText(other->Name());
         lstFolders->setCurrentRow(otherRow);
     }
+    if (mfrmFind)
+        mfrmFind->FoldersChanged(QString(), QString());
     RefreshFolderControls();
     RefreshControls();
 }

@@ -324,12 +324,10 @@ void frmMain::RefreshIfMovedByAnotherCopy() {
         return;
     QTreeWidgetItem* selected = SelectedMemoRow();
     const QString selectedKey = selected ? modCommon::ItemKey(selected) : QString();
-    gobjMemos = &gobjFolder->RefreshMemos();
-    if (gobjFolder->Gone()) {
-        RefreshFolderList();
-        return;
-    }
-    RefreshMemoList();
+    // Another copy may have removed or renamed any folder, also one this command did not show (the
+    // folder a memo was to go to): the folders are listed as they are now, and the folder shown is
+    // read again where it still is.
+    RefreshFolderList();
     if (QTreeWidgetItem* row = selectedKey.isEmpty() ? nullptr : MemoRow(selectedKey))
         SelectMemoRow(lvMemos->indexOfTopLevelItem(row) + 1);
     RefreshControls();

@@ -74,7 +74,7 @@ void frmMain::FindOutWhereMemoToReside() {
     if (IsNewMemos(gsCurrentFolder)) {
         gsResidenceFolder = kReadMemosFolder;
         // Loaded before the memo moves in, so the memo joins the collection.
-        gobjFolders->Item(kReadMemosFolder)->RefreshMemos();
+        ReadFolder(gobjFolders->Item(kReadMemosFolder));
     } else {
         gsResidenceFolder = gsCurrentFolder;
     }

@@ -47,7 +47,8 @@ void frmMain::ConnectHub() {
 }
 
 void frmMain::KelvanoteTimer_Timer() {
-    if (gbBusy)
+    // Reading a folder is memo retrieval still while its status window shows.
+    if (gbBusy || ReadingFolder())
         return;
     gbBusy = true;
     if (!gbReportingError) {
@@ -68,7 +69,7 @@ void frmMain::KelvanoteTimer_Timer() {
 }
 
 void frmMain::RefreshUsersTimer_Timer() {
-    if (gbBusy)
+    if (gbBusy || ReadingFolder())
         return;
     gbBusy = true;
     if (!gbReportingError) {
@@ -171,7 +172,7 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
         QSet<QString> held;
         for (int i = 1; i <= before; ++i)
             held.insert(modText::CaseFolded(memos.Item(i)->FileName()));
-        newMemos->RefreshMemos();
+        ReadFolder(newMemos);
         for (int i = 1; i <= memos.Count(); ++i) {
             if (held.contains(modText::CaseFolded(memos.Item(i)->FileName())))
                 continue;
@@ -197,7 +198,7 @@ void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
 }
 
 bool frmMain::CheckForNewMemosNow(bool bAlwaysNotifyUsers) {
-    if (gbBusy)
+    if (gbBusy || ReadingFolder())
         return false;
     gbBusy = true;
     if (!gbReportingError)
@@ -206,17 +207,26 @@ bool frmMain::CheckForNewMemosNow(bool bAlwaysNotifyUsers) {
     return true;
 }
 
-void frmMain::ShowNewMemosBox(const QString& sMessage) {
+void frmMain::ShowNewMemosBox(qint32 lCount) {
+    // Memos that arrive while the box is shown are counted in it, not announced by another box.
+    if (mNewMemosBox) {
+        mlNewMemosBoxCount += lCount;
+        mNewMemosBox->setText(modMainRules::NewMemosMessage(mlNewMemosBoxCount));
+        return;
+    }
     // Above every window, also above a dialog open in this program, until it is closed.
-    QMessageBox box(QMessageBox::Information, modWindows::Caption(QStringLiteral("New Memos")), sMessage,
-                    QMessageBox::Ok, modWindows::ModalParent());
+    QMessageBox box(QMessageBox::Information, modWindows::Caption(QStringLiteral("New Memos")),
+                    modMainRules::NewMemosMessage(lCount), QMessageBox::Ok, modWindows::ModalParent());
     box.setObjectName(QStringLiteral("msgNewMemos"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // The task bar flashes only while the box is there to be seen.
     QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
+    mNewMemosBox = &box;
+    mlNewMemosBoxCount = lCount;
     box.exec();
+    mNewMemosBox = nullptr;
 }
 
 void frmMain::pobjRaiseMemoEvents_CheckForNewMail() {
