@@ -205,7 +205,8 @@ private slots:
         // A folder that another copy of the program moved a memo into meanwhile stays, with a notice.
         clsData remover;
         remover.DeleteFolder(kNew, kUser, 0);
-        QVERIFY(remover.Vanished());
+        QVERIFY(remover.NotEmpty());
+        QVERIFY(!remover.Vanished());
         QVERIFY(store.Exists(Dir(kUser, kNew)));
     }
 
