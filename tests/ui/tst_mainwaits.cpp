@@ -4,11 +4,13 @@
 #include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "model/clsFolder.h"
+#include "model/clsFolders.h"
 #include "startup/StartupGlobals.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/startup/clsProgramUserInterface.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -89,6 +91,42 @@ private slots:
         QVERIFY(f.FilesIn(QStringLiteral("KvNtO-%1-%2").arg(orderNo).arg(shown)).isEmpty());
         QCOMPARE(f.FilesIn(QStringLiteral("KvNtO-[Trash]")).size(), 1);
         QVERIFY(f.Subjects().isEmpty());
+    }
+
+    // The other copy has moved Omega up past Gamma. Choosing Omega finds it gone: the user is told
+    // and the folders are listed again, while a key for the folder list arrives during the read.
+    void toldOfAFolderMovedWhileKeysArrive() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(QStringLiteral("Alpha2"), 1);
+        f.WriteMemo(QStringLiteral("Alpha2"), Dated(QStringLiteral("in Alpha2"), Day(1)), 1);
+        f.MakeOwnFolder(QStringLiteral("Gamma"), 2);
+        f.MakeOwnFolder(QStringLiteral("Omega"), 3);
+        f.WriteMemo(QStringLiteral("Omega"), Dated(QStringLiteral("in Omega"), Day(2)), 3);
+        f.SetUp();
+        f.ChooseFolder(QStringLiteral("Gamma"));
+        const QString user = f.Model.Store.Root() + QStringLiteral("KvNtO-clerk1/");
+        QVERIFY(QDir().rename(user + "KvNtO-3-Omega", user + "KvNtO-0-Omega"));
+        QVERIFY(QDir().rename(user + "KvNtO-2-Gamma", user + "KvNtO-3-Gamma"));
+        QVERIFY(QDir().rename(user + "KvNtO-0-Omega", user + "KvNtO-2-Omega"));
+
+        RealScreen screen;
+        ModalScript told({[](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }});
+        f.Folders()->setFocus();
+        QTimer::singleShot(150, [&] { QTest::keyClick(f.Folders(), Qt::Key_Up); });
+        f.ChooseFolder(QStringLiteral("Omega"));
+        QTRY_COMPARE(told.Done(), 1);
+        QTest::qWait(600);
+
+        QCOMPARE(f.FolderEntries().mid(5), (QStringList{"Alpha2", "Omega", "Gamma"}));
+        const QString shown = Highlighted(f);
+        QCOMPARE(gsCurrentFolder, shown);
+        QCOMPARE(gobjFolder->Name(), shown);
+        const QStringList expected =
+            shown == QStringLiteral("Gamma") ? QStringList() : QStringList{QStringLiteral("in ") + shown};
+        QCOMPARE(f.Subjects(), expected);
+        const int row = f.Folders()->currentRow();
+        QCOMPARE(f.Button("cmdMoveFolderUp")->isEnabled(), row > 5);
+        QCOMPARE(f.Button("cmdMoveFolderDown")->isEnabled(), row < 7);
     }
 
     // What the desktop asks for while a folder is read (a notification's Open) comes after the read:
