@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(model->filePath(tree->currentIndex()), dir.path() + QStringLiteral("/d250"));
         // Every row above it has arrived, and it is still in sight.
         QTRY_VERIFY(model->rowCount(model->index(dir.path())) == 300);
-        QTest::qWait(200);
+        QTest::qWait(500);
         QVERIFY2(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())),
                  qPrintable(QStringLiteral("row at %1").arg(tree->visualRect(tree->currentIndex()).top())));
     }

@@ -95,12 +95,16 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
     connect(dirDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &frmSelectDirectory::dirDirectory_Change);
     connect(drvDrive, &QComboBox::activated, this, &frmSelectDirectory::drvDrive_Change);
-    // The tree's rows arrive while the window shows: rows above the proposal push it down and out of
-    // sight, so it is brought back into view as they come, until the user chooses another.
-    connect(mobjDirectories, &QFileSystemModel::directoryLoaded, this, [this] {
+    // The tree's rows arrive, and are sorted, while the window shows: rows above the proposal push it
+    // down and out of sight, so it is brought back into view after each change, until the user chooses
+    // another.
+    const auto keepInView = [this] {
         if (mScrollTarget.isValid() && mScrollTarget == dirDirectory->currentIndex())
             dirDirectory->scrollTo(mScrollTarget, QAbstractItemView::PositionAtCenter);
-    });
+    };
+    connect(mobjDirectories, &QFileSystemModel::rowsInserted, this, keepInView, Qt::QueuedConnection);
+    connect(mobjDirectories, &QFileSystemModel::layoutChanged, this, keepInView, Qt::QueuedConnection);
+    connect(mobjDirectories, &QFileSystemModel::directoryLoaded, this, keepInView, Qt::QueuedConnection);
 
     modWindows::MakeBold(cmdOK, 12);
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
