@@ -74,22 +74,24 @@ std::optional<SearchHit> clsMemoSearch::ReadFile(Worker& worker, size_t lIndex) 
     const SearchFolder& folder = mFolders[file.Folder];
     clsData& reader = *worker.Reader;
     bool decode = true;
-    // Read as opening the folder reads a memo whose content waits: damage before the content stops
+    // First as opening the folder reads a memo whose content waits: damage before the content stops
     // the search there, as it stops the folder.
     qint32 contentWaits = 50;
     // A file moved away by another copy of the program, or still being written, is passed over.
     if (!reader.LoadDataFromFile(file.Name, msUserID, folder.Name, folder.OrderNo, decode, false, contentWaits))
         return std::nullopt;
+    // Then whole, where it reads whole. Damage from the content on is met when the memo is opened, not
+    // when its folder is: the memo is then found by the part before its content.
+    const bool whole = reader.ParseWaitingContent();
     // The text is compared as the file holds it, without being decoded.
     const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(reader, msUserID, false);
     if (!record)
         return std::nullopt;
     const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
-    // The text of a memo not opened yet is not searched. Damage in a content is met when the memo is
-    // opened, not when its folder is: the memo is then found by the rest of it.
+    // The text of a memo not opened yet is not searched.
     QByteArrayView content;
     static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
-    if (!newMemo && reader.ParseWaitingContent())
+    if (whole && !newMemo)
         if (const QByteArrayView* value = reader.FindParameters(kContent)[0])
             content = *value;
     const QStringList recipients = modCommon::ParseUserString(record->ToUsers);
