@@ -20,8 +20,10 @@
 #include "store/DateText.h"
 #include "store/StoreChecks.h"
 #include "store/StoreFiles.h"
+#include "store/clsData.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <openssl/crypto.h>
 #include <optional>
+#include <unistd.h>
 
 namespace modCli {
 namespace {
@@ -101,10 +104,16 @@ QString ExistingStore(const Options& options) {
 }
 
 // The user's folders. A default folder directory that is missing is made again, as the window
-// does at start.
+// does at start; but only by the account's own user: one made by another (root, say) would be
+// theirs, and the account's own program could not use it.
 void SetUpFolders(clsUser& user) {
     auto folders = std::make_unique<clsFolders>();
-    folders->SetUpDefaultFolders(user.UserID());
+    if (QFileInfo(clsData::UserDirectory(user.UserID())).ownerId() == ::geteuid())
+        folders->SetUpDefaultFolders(user.UserID());
+    else
+        for (const QString& name :
+             {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
+            folders->Add(name, 0, 0);
     folders->SetUpNonDefaultFolders(user.UserID());
     user.SetUsersFolders(std::move(folders));
 }

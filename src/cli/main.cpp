@@ -52,8 +52,8 @@ Options:
   --version              Show the version.
 
 The password is never taken from the command line. Messages go to standard error.
-A command that signs in makes the account's default folders again where one is missing, as
-the window does when it starts.
+Run by the user who owns the account's directory, a command that signs in makes the
+account's default folders again where one is missing, as the window does when it starts.
 
 Exit status:
   0  done
