@@ -335,7 +335,8 @@ private slots:
                      sent.Err.contains(QStringLiteral("Bob Jones")) && !sent.Err.contains(QStringLiteral("Carol")),
                  qPrintable(sent.Err));
         QCOMPARE(model.Store.List(Dir("carol", "[New Memos]")).size(), 1);
-        QVERIFY(RunCli({"--help"}).Out.contains(QStringLiteral("5  send: the memo was sent, but not every recipient received it")));
+        QVERIFY(RunCli({"--help"})
+                    .Out.contains(QStringLiteral("5  send: the memo was sent, but not every recipient received it")));
     }
 
     // Names and subjects come from the store: they may neither forge lines nor drive the terminal.
