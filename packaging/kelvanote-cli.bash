@@ -3,7 +3,7 @@ _kelvanote_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="send list check check-store"
+    local commands="send list search check check-store"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -30,6 +30,7 @@ _kelvanote_cli() {
     case ${words[1]} in
         send) options="--user --to --subject --critical --read-receipt --password-file" ;;
         list) options="--user --folder --password-file" ;;
+        search) options="--user --folder --password-file --" ;;
         check) options="--user --password-file" ;;
         check-store) options="--quarantine --restore" ;;
     esac

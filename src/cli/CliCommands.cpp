@@ -20,8 +20,10 @@
 #include "store/DateText.h"
 #include "store/StoreChecks.h"
 #include "store/StoreFiles.h"
+#include "store/clsData.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <openssl/crypto.h>
 #include <optional>
+#include <unistd.h>
 
 namespace modCli {
 namespace {
@@ -89,24 +92,35 @@ std::optional<QString> ReadPassword(const Options& options) {
     return password;
 }
 
-// The store's path ending with "/", or empty (and said) when it cannot be listed.
+// The store's path ending with "/". A store that cannot be listed (no such directory, not a
+// directory, no access, a share that does not answer) ends the command with kUnreachable.
 QString ExistingStore(const Options& options) {
     QString store = options.Store;
-    if (modCommon::CheckDirectory(store) && modCommon::DoesDirectoryExist(store))
-        return store;
+    modCommon::CheckDirectory(store);
     std::vector<modStoreFiles::DirEntry> entries;
-    const int err = modStoreFiles::ReadDirectory(store, entries);
-    if (modStoreFiles::IsUnreachable(err))
+    if (const int err = modStoreFiles::ReadDirectory(store, entries))
         Unreachable(store, err);
-    Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
-    return QString();
+    return store;
+}
+
+// The user's folders. A default folder directory that is missing is made again, as the window
+// does at start; but only by the account's own user: one made by another (root, say) would be
+// theirs, and the account's own program could not use it.
+void SetUpFolders(clsUser& user) {
+    auto folders = std::make_unique<clsFolders>();
+    if (QFileInfo(clsData::UserDirectory(user.UserID())).ownerId() == ::geteuid())
+        folders->SetUpDefaultFolders(user.UserID());
+    else
+        for (const QString& name :
+             {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
+            folders->Add(name, 0, 0);
+    folders->SetUpNonDefaultFolders(user.UserID());
+    user.SetUsersFolders(std::move(folders));
 }
 
 // Loads the accounts of the store and signs the user in; nothing when that was refused (and said).
 clsUser* SignIn(const Options& options) {
     const QString store = ExistingStore(options);
-    if (store.isEmpty())
-        return nullptr;
     gobjApp = std::make_unique<clsApp>();
     gobjApp->SetMemoStorageDirectory(store);
     gobjUsers = std::make_unique<clsUsers>();
@@ -130,16 +144,8 @@ clsUser* SignIn(const Options& options) {
     }
     gsUserID = user->UserID();
     gobjUser = user;
+    SetUpFolders(*user);
     return user;
-}
-
-// The user's folders as the program knows them, without creating anything.
-void SetUpFoldersReadOnly(clsUser& user) {
-    auto folders = std::make_unique<clsFolders>();
-    for (const QString& name : {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
-        folders->Add(name, 0, 0);
-    folders->SetUpNonDefaultFolders(user.UserID());
-    user.SetUsersFolders(std::move(folders));
 }
 
 } // namespace
@@ -203,7 +209,6 @@ int List(const Options& options) {
     clsUser* user = SignIn(options);
     if (!user)
         return kRefused;
-    SetUpFoldersReadOnly(*user);
     clsFolder* folder = user->UsersFolders().Item(options.Folder);
     if (!folder) {
         Say(QStringLiteral("There is no folder called '") + modText::ForTerminal(options.Folder) + '\'');
@@ -229,7 +234,6 @@ int Check(const Options& options) {
     clsUser* user = SignIn(options);
     if (!user)
         return kRefused;
-    SetUpFoldersReadOnly(*user);
     const qint32 found = user->UsersFolders().Item(kNewMemosFolder)->CheckForNewMessages();
     const QString memos = found == 1 ? QStringLiteral("1 new memo") : QString::number(found) + " new memos";
     std::printf("You have received %s\n", qPrintable(memos));
@@ -245,9 +249,8 @@ int Search(const Options& options) {
     clsUser* user = SignIn(options);
     if (!user)
         return kRefused;
-    SetUpFoldersReadOnly(*user);
     if (options.FolderGiven && !user->UsersFolders().Item(options.Folder)) {
-        Say(QStringLiteral("There is no folder called '") + options.Folder + '\'');
+        Say(QStringLiteral("There is no folder called '") + modText::ForTerminal(options.Folder) + '\'');
         return kUsage;
     }
     // The folder as the user's folders spell it: names ignore letter case.
@@ -355,8 +358,6 @@ int RestoreRun(const QString& sStore, const QString& sRun) {
 
 int CheckStore(const Options& options) {
     const QString store = ExistingStore(options);
-    if (store.isEmpty())
-        return kUsage;
     if (!options.RestoreRun.isEmpty())
         return RestoreRun(store, options.RestoreRun);
     // An empty directory is what a share that is not mounted leaves: never called clean.

@@ -8,7 +8,18 @@
 // The commands of kelvanote-cli. Each returns the process's exit status.
 namespace modCli {
 
-enum ExitStatus { kOk = 0, kFindings = 1, kUsage = 2, kRefused = 3, kFatal = 4, kNotDelivered = 5, kUnreachable = 6 };
+// The exit statuses, as --help, the manual page and the README give them.
+enum ExitStatus {
+    kOk = 0,
+    kFindings = 1, // check-store found something; search found nothing
+    kUsage = 2,
+    kRefused = 3, // no such account, or the wrong password
+    kFatal = 4,   // the store is damaged, or a file operation failed
+    kNotDelivered = 5,
+    // No such memo storage directory, or it cannot be reached (not a directory, no access, a share
+    // that does not answer, or one that reads as empty).
+    kUnreachable = 6
+};
 
 struct Options {
     QString Store; // ends with "/"

@@ -21,12 +21,12 @@ Commands:
         Sends a memo. Its text is read from standard input.
   list STORE --user ID [--folder NAME]
         Lists a folder (default "[New Memos]"): date, sender or recipients, subject.
-  search STORE --user ID [--folder NAME] WORDS...
+  search STORE --user ID [--folder NAME] [--] WORDS...
         Finds the memos in which every word occurs (letter case and accents ignored) in the
         subject, the text, or the user ID or full name of the sender or a recipient; in all
         folders, or only in NAME. Memos in "[New Memos]" are found by subject and sender only.
         One line each, newest first: date, folder, sender, subject. Exit status 0 when
-        something was found, 1 when nothing was. Changes nothing.
+        something was found, 1 when nothing was. Changes no memo.
   check STORE --user ID
         Looks for new memos once and says how many there are.
   check-store STORE
@@ -52,13 +52,21 @@ Options:
   --version              Show the version.
 
 The password is never taken from the command line. Messages go to standard error.
-Exit status: 0 done, 1 findings (check-store) or no memo found (search), 2 bad usage,
-3 refused (account or password), 4 the store is damaged or a file operation failed,
-5 sent, but not every recipient received the memo (send).
+Run by the user who owns the account's directory, a command that signs in makes the
+account's default folders again where one is missing, as the window does when it starts.
+
+Exit status:
+  0  done
+  1  check-store found something; search found no memo
+  2  bad usage
+  3  refused: no such account, or the wrong password
+  4  the store is damaged, or a file operation failed
+  5  send: the memo was sent, but not every recipient received it
+  6  no such memo storage directory, or it cannot be reached
 )";
 
 std::optional<modCli::Options> Parse(const QStringList& args, QString& sCommand) {
-    if (args.size() < 2)
+    if (args.size() < 2 || args[1].isEmpty())
         return std::nullopt;
     sCommand = args[0];
     modCli::Options options;

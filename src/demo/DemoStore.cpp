@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace modDemoStore {
 namespace {
@@ -36,10 +37,17 @@ const OwnFolder kOwnFolders[] = {{kAnna, QStringLiteral("Projects")},
                                  {kCarla, QStringLiteral("Clients")},
                                  {kDavid, QStringLiteral("Archive")}};
 
-// The moment a memo is written: so many days before today, at the given time.
+// When the store is made; the story's days are counted back from it.
+QDateTime gdtMadeAt;
+// The story's last moment, on the day the store is made. Made earlier in that day, the whole story
+// moves back by as much, so that no memo is dated later than the clock.
+const QTime kLastMoment(9, 10);
+
+// The moment a memo is written: so many days before the store is made, at the given time.
 void WriteAt(int iDaysAgo, int iHour, int iMinute) {
-    const QDateTime now = QDateTime::currentDateTime();
-    modClock::SetNow([when = QDateTime(now.date().addDays(-iDaysAgo), QTime(iHour, iMinute))] { return when; });
+    const qint64 early = std::max<qint64>(0, gdtMadeAt.secsTo(QDateTime(gdtMadeAt.date(), kLastMoment)) + 60);
+    const QDateTime when = QDateTime(gdtMadeAt.date().addDays(-iDaysAgo), QTime(iHour, iMinute)).addSecs(-early);
+    modClock::SetNow([when] { return when; });
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -341,6 +349,7 @@ bool MakeDemoStore(const QString& sDirectory, bool bRemake, QString& sError) {
 
     gobjApp = std::make_unique<clsApp>();
     gobjApp->SetMemoStorageDirectory(QDir(sDirectory).absolutePath() + '/');
+    gdtMadeAt = modClock::Now();
     MakeAccounts();
     WriteMemos();
     modClock::Reset();

@@ -74,20 +74,28 @@ std::optional<SearchHit> clsMemoSearch::ReadFile(Worker& worker, size_t lIndex) 
     const SearchFolder& folder = mFolders[file.Folder];
     clsData& reader = *worker.Reader;
     bool decode = true;
-    qint32 noDeferral = -1;
+    // First as opening the folder reads a memo whose content waits: damage before the content stops
+    // the search there, as it stops the folder.
+    qint32 contentWaits = 50;
     // A file moved away by another copy of the program, or still being written, is passed over.
-    if (!reader.LoadDataFromFile(file.Name, msUserID, folder.Name, folder.OrderNo, decode, true, noDeferral))
+    if (!reader.LoadDataFromFile(file.Name, msUserID, folder.Name, folder.OrderNo, decode, false, contentWaits))
         return std::nullopt;
+    // Then whole, where it reads whole. Damage from the content on is met when the memo is opened, not
+    // when its folder is: the memo is then found by the part before its content.
+    const bool whole = reader.ParseWaitingContent();
     // The text is compared as the file holds it, without being decoded.
     const std::optional<MemoRecord> record = modMemoRecord::ReadMemoRecord(reader, msUserID, false);
     if (!record)
         return std::nullopt;
     const bool newMemo = folder.OrderNo == 0 && folder.Name == kNewMemosFolder;
+    // The text of a memo not opened yet is not searched.
+    QByteArrayView content;
     static constexpr std::array<QByteArrayView, 1> kContent{"Content"};
-    const QByteArrayView* content = reader.FindParameters(kContent)[0];
+    if (whole && !newMemo)
+        if (const QByteArrayView* value = reader.FindParameters(kContent)[0])
+            content = *value;
     const QStringList recipients = modCommon::ParseUserString(record->ToUsers);
-    const modSearchRules::SearchedMemo memo{record->Subject, content ? *content : QByteArrayView(), record->From,
-                                            &recipients};
+    const modSearchRules::SearchedMemo memo{record->Subject, content, record->From, &recipients};
     if (!worker.Matcher->Matches(memo, !newMemo))
         return std::nullopt;
     SearchHit hit;

@@ -512,6 +512,17 @@ bool clsData::ParseLoadedFile(bool bContentMayWait, bool& bDecode) {
     return true;
 }
 
+bool clsData::ParseWaitingContent() {
+    // The same bytes are unscrambled to the same places again: the parameters kept still hold.
+    const std::vector<RawParameter> before = mReadParameters;
+    mReadParameters.clear();
+    bool decode = true;
+    if (ParseParameters(false, decode) == ReadOutcome::Complete)
+        return true;
+    mReadParameters = before;
+    return false;
+}
+
 clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecode) {
     const QByteArrayView bytes(mBytes);
     const qsizetype size = bytes.size();

@@ -83,6 +83,10 @@ public:
     void ReadMemoFilesAhead(const std::vector<QString>& names, size_t lFirst, size_t lCount, const QString& sUserID,
                             const QString& sFolderName, qint32 lOrderNo);
     bool NeedsCallingThread() const { return mbNeedsCallingThread; }
+    // For a memo file read with its content left waiting: parses the whole file again, content
+    // included, and gives true. False, ending nothing, when the part from the content on is damaged
+    // or cut short: the parameters read before stay as they were.
+    bool ParseWaitingContent();
     QString GetFileDate() const;
     // For a reader that must leave the store as it finds it (a search): an empty memo file is then
     // reported as damaged (1010, with its path) instead of being deleted and reported with 1035.

@@ -74,7 +74,7 @@ endforeach()
 execute_process(COMMAND ${PREFIX}/bin/kelvanote-cli --help OUTPUT_VARIABLE usage)
 file(READ ${BUILD_DIR}/packaging/man/kelvanote-cli.1 manual)
 string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
-foreach(option ${options} send list check check-store)
+foreach(option ${options} send list search check check-store)
     # mdoc writes "--user" as "Fl -user".
     if(option MATCHES "^--")
         string(SUBSTRING "${option}" 1 -1 option)

@@ -1,10 +1,13 @@
 // kelvanote-cli end to end: the built binary against stores made by the program's own writer.
+#include "cli/CliCommands.h"
 #include "store/FileSystemKind.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -43,6 +46,62 @@ QStringList Snapshot(const StoreFixture& store, const QString& sRelative = QStri
     return all;
 }
 
+QString SourceFile(const QString& sRelative) {
+    QFile file(QStringLiteral(KELVANOTE_SOURCE_DIR "/") + sRelative);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The commands a text names, each with its options ("--user"; "--" for the end of the options).
+using CommandOptions = QMap<QString, QSet<QString>>;
+
+QSet<QString> OptionsIn(const QString& sText) {
+    static const QRegularExpression option(QStringLiteral("(?:^|[ \\[|])(--[a-z-]*)"));
+    QSet<QString> options;
+    for (const QRegularExpressionMatch& m : option.globalMatch(sText))
+        options << m.captured(1);
+    return options;
+}
+
+// Usage lines "COMMAND STORE OPTIONS..." (the usage text, the README); --password-file goes with
+// every command that signs in.
+CommandOptions UsageLines(const QString& sText, const QString& sLinePrefix) {
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(sLinePrefix) +
+                                      QStringLiteral("([a-z][a-z-]*) STORE(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    CommandOptions commands;
+    for (const QRegularExpressionMatch& m : line.globalMatch(sText)) {
+        QSet<QString> options = OptionsIn(m.captured(2));
+        if (options.contains(QStringLiteral("--user")))
+            options << QStringLiteral("--password-file");
+        commands[m.captured(1)] += options;
+    }
+    return commands;
+}
+
+QString Section(const QString& sManual, const QString& sName) {
+    const qsizetype start = sManual.indexOf(QStringLiteral(".Sh ") + sName + '\n');
+    if (start < 0)
+        return QString();
+    const qsizetype end = sManual.indexOf(QStringLiteral("\n.Sh "), start + 1);
+    return sManual.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The manual page's synopsis: one ".Nm" block for each command, its options as "Fl -user".
+CommandOptions ManualCommands(const QString& sManual) {
+    CommandOptions commands;
+    for (const QString& block : Section(sManual, QStringLiteral("SYNOPSIS")).split(QStringLiteral(".Nm\n"))) {
+        static const QRegularExpression command(QStringLiteral("^\\.Cm ([a-z-]+)$"),
+                                                QRegularExpression::MultilineOption);
+        static const QRegularExpression flag(QStringLiteral("Fl -([a-z-]*)"));
+        const QRegularExpressionMatch m = command.match(block);
+        if (!m.hasMatch())
+            continue;
+        for (const QRegularExpressionMatch& f : flag.globalMatch(block))
+            commands[m.captured(1)] << QStringLiteral("--") + f.captured(1);
+    }
+    return commands;
+}
+
 } // namespace
 
 class tst_Cli : public QObject {
@@ -55,6 +114,73 @@ private slots:
             QVERIFY2(help.Out.contains(QLatin1String(command)), command);
         QCOMPARE(RunCli({"send"}).ExitCode, 2);
         QCOMPARE(RunCli({"list", "/tmp"}).ExitCode, 2); // no user
+    }
+
+    // The usage text, the manual page, the completion and the README name the same commands with the
+    // same options, and the usage text and the manual page the same exit statuses, the program's.
+    void documentsAgreeWithTheProgram() {
+        const QString usage = RunCli({"--help"}).Out;
+        const QString manual = SourceFile(QStringLiteral("packaging/man/kelvanote-cli.1.in"));
+        const QString completion = SourceFile(QStringLiteral("packaging/kelvanote-cli.bash"));
+        QVERIFY(!manual.isEmpty() && !completion.isEmpty());
+
+        const CommandOptions fromUsage = UsageLines(usage, QStringLiteral("  "));
+        QCOMPARE(fromUsage.keys(), (QStringList{"check", "check-store", "list", "search", "send"}));
+        QCOMPARE(ManualCommands(manual), fromUsage);
+        QCOMPARE(UsageLines(SourceFile(QStringLiteral("README.md")), QStringLiteral("    kelvanote-cli ")), fromUsage);
+        CommandOptions fromCompletion;
+        static const QRegularExpression commandList(QStringLiteral("local commands=\"([^\"]*)\""));
+        for (const QString& command : commandList.match(completion).captured(1).split(' '))
+            fromCompletion[command];
+        static const QRegularExpression caseLine(QStringLiteral("^ *([a-z-]+)\\) options=\"([^\"]*)\""),
+                                                 QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& m : caseLine.globalMatch(completion))
+            fromCompletion[m.captured(1)] += OptionsIn(m.captured(2));
+        QCOMPARE(fromCompletion, fromUsage);
+
+        static const QRegularExpression usageStatus(QStringLiteral("^  ([0-9]+)  \\S"),
+                                                    QRegularExpression::MultilineOption);
+        static const QRegularExpression manualStatus(QStringLiteral("^\\.It ([0-9]+)$"),
+                                                     QRegularExpression::MultilineOption);
+        QList<int> usageStatuses;
+        for (const QRegularExpressionMatch& m : usageStatus.globalMatch(usage.mid(usage.indexOf("Exit status:"))))
+            usageStatuses << m.captured(1).toInt();
+        QList<int> manualStatuses;
+        for (const QRegularExpressionMatch& m :
+             manualStatus.globalMatch(Section(manual, QStringLiteral("EXIT STATUS"))))
+            manualStatuses << m.captured(1).toInt();
+        const QList<int> program{modCli::kOk,    modCli::kFindings,     modCli::kUsage,      modCli::kRefused,
+                                 modCli::kFatal, modCli::kNotDelivered, modCli::kUnreachable};
+        QCOMPARE(usageStatuses, program);
+        QCOMPARE(manualStatuses, program);
+        // search's "nothing found" is told in both.
+        QVERIFY(usage.contains(QStringLiteral("1  check-store found something; search found no memo")));
+        QVERIFY(Section(manual, QStringLiteral("EXIT STATUS")).contains(QStringLiteral(".Cm search\nfound no memo")));
+    }
+
+    // The settings named in the manual page of the window are the ones the program keeps, each quoted
+    // on its own, and the logon name is said to come from the user database alone.
+    void windowManualNamesTheSettings() {
+        const QString mandoc = QStandardPaths::findExecutable(QStringLiteral("mandoc"));
+        if (mandoc.isEmpty())
+            QSKIP("mandoc is not installed");
+        QProcess render;
+        render.start(mandoc, {QStringLiteral("-T"), QStringLiteral("utf8"),
+                              QStringLiteral(KELVANOTE_SOURCE_DIR "/packaging/man/kelvanote.1.in")});
+        QVERIFY(render.waitForFinished(30000));
+        QString text = QString::fromUtf8(render.readAllStandardOutput());
+        text.remove(QRegularExpression(QStringLiteral(".\\x{8}"))); // overstriking for bold and underline
+        text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        const QString files = text.mid(text.indexOf(QStringLiteral("FILES")));
+        for (const char* setting :
+             {"Memo Storage Directory", "Folder Font", "Memo List Font", "Main Memo Font", "User Font", "Subject Font",
+              "Message Memo Font", "Mail Notification", "Refresh Users", "New Memo Interval", "Refresh Users Interval",
+              "Trash Interval", "Announce New Memos"})
+            QVERIFY2(files.contains(QStringLiteral("\u201c") + QLatin1String(setting) + QStringLiteral("\u201d")),
+                     setting);
+        QVERIFY2(!files.contains(QStringLiteral("\u201d\u201d")), qPrintable(files.left(600)));
+        const QString environment = text.mid(text.indexOf(QStringLiteral("ENVIRONMENT")));
+        QVERIFY(environment.contains(QStringLiteral("USER and LOGNAME are ignored")));
     }
 
     void sendListAndCheck() {
@@ -139,6 +265,19 @@ private slots:
         QCOMPARE(RunCli({"search", root, "--user", "bob"}, "secret\n").ExitCode, 2);
         QCOMPARE(RunCli({"search", root, "--user", "bob", "--folder", "Nowhere", "x"}, "secret\n").ExitCode, 2);
         QCOMPARE(RunCli({"search", root, "--user", "bob", "x"}, "wrong\n").ExitCode, 3);
+        // Damage in a content that waits, as opening a folder leaves old memos' contents: the folder
+        // opens, and the search finds the memo by the rest of it, in "[New Memos]" too.
+        PutMemo(model.Store, "bob", "KvNtO-[Read Memos]", "alice-200305-093000",
+                memo("Harbour plans", "the harbour figures", "alice", "3,bob,").chopped(4), day);
+        PutMemo(model.Store, "bob", "KvNtO-[New Memos]", "alice-200306-093000",
+                memo("Parcel", "at the gate", "alice", "3,bob,").chopped(4), day);
+        QCOMPARE(RunCli({"list", root, "--user", "bob", "--folder", "[Read Memos]"}, "secret\n").ExitCode, 0);
+        const CliResult plans = RunCli({"search", root, "--user", "bob", "plans"}, "secret\n");
+        QVERIFY2(plans.ExitCode == 0, qPrintable(plans.Err));
+        QCOMPARE(plans.Out, QStringLiteral("09:30:00 2/Mar/2020\t[Read Memos]\tAlice Smith\tHarbour plans\n"));
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "parcel"}, "secret\n").ExitCode, 0);
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "figures", "harbour"}, "secret\n").ExitCode, 1);
+        // Damage that stops opening the folder stops the search.
         PutMemo(model.Store, "bob", "KvNtO-[Read Memos]", "alice-200304-093000", "damaged\r\n", day);
         const CliResult damaged = RunCli({"search", root, "--user", "bob", "x"}, "secret\n");
         QCOMPARE(damaged.ExitCode, 4);
@@ -196,7 +335,8 @@ private slots:
                      sent.Err.contains(QStringLiteral("Bob Jones")) && !sent.Err.contains(QStringLiteral("Carol")),
                  qPrintable(sent.Err));
         QCOMPARE(model.Store.List(Dir("carol", "[New Memos]")).size(), 1);
-        QVERIFY(RunCli({"--help"}).Out.contains(QStringLiteral("5 sent, but not every recipient received")));
+        QVERIFY(RunCli({"--help"})
+                    .Out.contains(QStringLiteral("5  send: the memo was sent, but not every recipient received it")));
     }
 
     // Names and subjects come from the store: they may neither forge lines nor drive the terminal.
@@ -282,18 +422,65 @@ private slots:
         QVERIFY(model.Store.Exists(Dir("alice", "[Sent Memos]") + name + ".KVN"));
     }
 
-    // A share that is not mounted reads as an empty directory: the store cannot be reached, it is
-    // neither clean nor damaged, and the CLI says so with its own status.
-    void anEmptyStoreIsUnreachable() {
+    // A share that is not mounted reads as an empty directory; a path that names no directory is no
+    // store either. Neither is clean, damaged nor refused: every command says so with one status.
+    void aStoreThatIsNotThereIsUnreachable_data() {
+        QTest::addColumn<QString>("relative"); // below a temporary directory; "" for the directory itself
+        QTest::newRow("empty directory") << QString();
+        QTest::newRow("no such directory") << QStringLiteral("nowhere");
+        QTest::newRow("a file") << QStringLiteral("file.txt");
+    }
+    void aStoreThatIsNotThereIsUnreachable() {
+        QFETCH(QString, relative);
         StoreFixture store;
+        store.WriteFile("file.txt", "x");
+        if (relative.isEmpty())
+            QVERIFY(QFile::remove(store.Root() + "file.txt"));
+        const QString path = store.Root() + relative;
         for (const QStringList& args :
-             {QStringList{"check-store", store.Root()}, QStringList{"list", store.Root(), "--user", "alice"},
-              QStringList{"check", store.Root(), "--user", "alice"}}) {
+             {QStringList{"check-store", path}, QStringList{"list", path, "--user", "alice"},
+              QStringList{"check", path, "--user", "alice"}, QStringList{"search", path, "--user", "alice", "x"},
+              QStringList{"send", path, "--user", "alice", "--to", "bob", "--subject", "s"}}) {
             const CliResult result = RunCli(args, "secret\n");
             QCOMPARE(result.ExitCode, 6);
-            QVERIFY2(result.Err.contains(QStringLiteral("cannot be reached")), qPrintable(result.Err));
+            QVERIFY2(result.Err.contains(QStringLiteral("The memo storage directory ") + path) &&
+                         result.Err.contains(QStringLiteral("cannot be reached")),
+                     qPrintable(result.Err));
+            // The window's words ask for another directory; the command line has no one to ask.
+            QVERIFY2(!result.Err.contains(QStringLiteral("please enter another")), qPrintable(result.Err));
             QVERIFY(!result.Err.contains(QStringLiteral("tampered")));
         }
+        QVERIFY(!QFileInfo::exists(store.Root() + "nowhere"));
+    }
+
+    // The window makes a missing default folder again when it starts, and check-store calls such a
+    // store clean: the commands make it again too instead of stopping.
+    void aMissingDefaultFolderIsMadeAgain() {
+        ModelFixture model;
+        model.MakeAccount("alice", "Alice Smith");
+        model.MakeAccount("bob", "Bob Jones");
+        const QString root = model.Store.Root();
+        const auto remove = [&](const char* user, const char* folder) {
+            QVERIFY(QDir(root + Dir(user, folder)).removeRecursively());
+        };
+        remove("alice", "[Sent Memos]");
+        remove("bob", "[Read Memos]");
+        remove("bob", "[Trash]");
+        QCOMPARE(RunCli({"check-store", root}).ExitCode, 0);
+
+        const CliResult sent =
+            RunCli({"send", root, "--user", "alice", "--to", "bob", "--subject", "Hello"}, "secret\nx");
+        QVERIFY2(sent.ExitCode == 0, qPrintable(sent.Err));
+        QCOMPARE(model.Store.List(Dir("alice", "[Sent Memos]")).size(), 1);
+        const CliResult listed = RunCli({"list", root, "--user", "bob", "--folder", "[Read Memos]"}, "secret\n");
+        QVERIFY2(listed.ExitCode == 0, qPrintable(listed.Err));
+        QCOMPARE(listed.Out, QString());
+        QVERIFY(QFileInfo(root + Dir("bob", "[Read Memos]")).isDir());
+        QVERIFY(QFileInfo(root + Dir("bob", "[Trash]")).isDir());
+        remove("bob", "[Draft Memos]");
+        QCOMPARE(RunCli({"search", root, "--user", "bob", "hello"}, "secret\n").ExitCode, 0);
+        QVERIFY(QFileInfo(root + Dir("bob", "[Draft Memos]")).isDir());
+        QCOMPARE(RunCli({"check-store", root}).ExitCode, 0);
     }
 
     // Run locally and, by scripts/stress --shares, with the store on a share: on a share the modes

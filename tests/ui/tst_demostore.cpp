@@ -3,11 +3,14 @@
 #include "model/ModelGlobals.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "store/Clock.h"
 #include "support/FakeUserInterface.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmUpdateUserInfo.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -86,6 +89,28 @@ private slots:
                 QVERIFY2(!QDir(user.filePath(folder)).entryList(QDir::Files).isEmpty(),
                          qPrintable(account.UserID + '/' + folder));
         }
+    }
+
+    // Made early in the morning, the story of the day still lies in the past: no memo is dated later
+    // than the clock, and the newest was written just before it.
+    void noMemoIsDatedLaterThanTheClock() {
+        const ProcessStateScope state;
+        InstallThrowingPresenter();
+        QTemporaryDir dir;
+        const QString store = dir.path() + QStringLiteral("/demo");
+        const QDateTime early(QDate::currentDate(), QTime(6, 30));
+        modClock::SetNow([early] { return early; });
+        QString error;
+        QVERIFY2(modDemoStore::MakeDemoStore(store, false, error), qPrintable(error));
+        QDateTime newest;
+        QDirIterator files(store, {QStringLiteral("*.KVN")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QDateTime written = QFileInfo(files.next()).lastModified();
+            QVERIFY2(written <= early, qPrintable(files.filePath() + ' ' + written.toString()));
+            if (!newest.isValid() || written > newest)
+                newest = written;
+        }
+        QVERIFY2(newest.secsTo(early) <= 120, qPrintable(newest.toString()));
     }
 
     // "--help" is answered with the usage and makes nothing; any other name starting with "-" is

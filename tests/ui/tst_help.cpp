@@ -6,25 +6,55 @@
 #include "ui/startup/frmSelectDirectory.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 const QString kNotInstalled = QStringLiteral("The help file for this screen has not been installed");
+
+QString NotOpened(const QString& sPage) {
+    return QStringLiteral("For an unknown reason, Kelvanote was not able to open the following Help file directly - "
+                          "However, it can also be opened directly from your file manager - So, to open Help, please "
+                          "open this file from your file manager:\r\n") +
+           QCoreApplication::applicationDirPath() + '/' + sPage;
 }
 
-// Stands in for the web browser.
-class Browser : public QObject {
-    Q_OBJECT
+// Stands in for the desktop's launcher on PATH (the only thing on it): it notes what it was asked to
+// open and ends as told ("" for no launcher at all).
+class FakeLauncher {
 public:
-    QList<QUrl> Opened;
-public slots:
-    void Open(const QUrl& url) { Opened << url; }
+    explicit FakeLauncher(const QByteArray& ending) : mPath(qgetenv("PATH")) {
+        if (!ending.isEmpty()) {
+            QFile script(mDir.filePath(QStringLiteral("xdg-open")));
+            script.open(QIODevice::WriteOnly);
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(Log()) + "\"\n" + ending + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(mDir.path()));
+    }
+    ~FakeLauncher() { qputenv("PATH", mPath); }
+    QStringList Opened() const {
+        QFile log(Log());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)
+                                             : QStringList();
+    }
+
+private:
+    QString Log() const { return mDir.filePath(QStringLiteral("opened")); }
+    QTemporaryDir mDir;
+    QByteArray mPath;
 };
+
+// No launcher is left running: what it ended with has been told.
+bool LaunchersDone() {
+    return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty();
+}
+} // namespace
 
 class tst_Help : public QObject {
     Q_OBJECT
@@ -66,16 +96,29 @@ private slots:
         QCOMPARE(ui->InfoMessages, QStringList{kNotInstalled});
     }
 
-    void noBrowserNamesThePage() {
-        // The test platform has no web browser to hand the page to.
+    // The launcher starting is no proof: one that finds no browser ends with a failure, and then the
+    // page's file is named, as when there is no launcher at all. The window goes on meanwhile.
+    void launcherFailureNamesThePage_data() {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("no browser found") << QByteArray("exit 3");
+        QTest::newRow("launcher crashes") << QByteArray("kill -SEGV $$");
+        QTest::newRow("no launcher installed") << QByteArray();
+    }
+    void launcherFailureNamesThePage() {
+        QFETCH(QByteArray, ending);
         FakeUserInterfaceScope ui;
-        modCommon::ShowHelp(QStringLiteral("HelpMSD.HTM"));
-        QCOMPARE(ui->InfoMessages,
-                 QStringList{QStringLiteral("For an unknown reason, Kelvanote was not able to open the following "
-                                            "Help file directly - However, it can also be opened directly from "
-                                            "your file manager - So, to open Help, please open this file from "
-                                            "your file manager:\r\n") +
-                             QCoreApplication::applicationDirPath() + QStringLiteral("/HelpMSD.HTM")});
+        FakeLauncher launcher(ending);
+        frmOptions options;
+        options.SetUpForm();
+        options.show();
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        QTest::mouseClick(Child<QPushButton>(&options, QStringLiteral("cmdHelp")), Qt::LeftButton);
+        QTRY_COMPARE(ui->InfoMessages, QStringList{NotOpened(QStringLiteral("HelpOpts.HTM"))});
+        QTRY_VERIFY(LaunchersDone());
+        QCOMPARE(launcher.Opened(), ending.isEmpty() ? QStringList()
+                                                     : QStringList{QCoreApplication::applicationDirPath() +
+                                                                   QStringLiteral("/HelpOpts.HTM")});
+        QVERIFY(options.isVisible());
     }
 
     void f1OpensTheWindowsPage_data() {
@@ -94,8 +137,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, page);
         FakeUserInterfaceScope ui;
-        Browser browser;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        FakeLauncher launcher("exit 0");
         std::unique_ptr<QDialog> dialog;
         if (window == QLatin1String("frmSelectDirectory")) {
             auto d = std::make_unique<frmSelectDirectory>();
@@ -117,9 +159,9 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         PressKey(dialog.get(), Qt::Key_F1);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QTRY_VERIFY(LaunchersDone());
         QVERIFY(ui->InfoMessages.isEmpty());
-        QCOMPARE(browser.Opened, QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + '/' + page)});
+        QCOMPARE(launcher.Opened(), QStringList{QCoreApplication::applicationDirPath() + '/' + page});
         QVERIFY(dialog->isVisible());
     }
 };

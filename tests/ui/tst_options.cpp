@@ -277,6 +277,25 @@ private slots:
         QCOMPARE(geAnnounceNewMemos, modCommon::AnnounceWith::DesktopNotification);
     }
 
+    // The keyboard goes through the New Memos frame as it reads, top to bottom, and Alt+A reaches
+    // the announcing; the trash's rule is said beside its days.
+    void keyboardFollowsTheRowsAndTheTrashRuleIsSaid() {
+        OptionsFixture fixture;
+        frmOptions* w = fixture.Open();
+        Child<QRadioButton>(w, QStringLiteral("optMailNotificationON"))->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"cmbAnnounceWith", "cmbNewMemosInterval", "cmdCheckForNewMemos", "cmbTrashDays"}));
+        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmbAnnounceWith"));
+        const auto* rule = Child<QLabel>(w, QStringLiteral("lblTrashRule"));
+        QVERIFY(rule && rule->isVisible());
+        QVERIFY(rule->text().contains(QStringLiteral("the day it went into the trash")));
+    }
+
     void cancelWritesNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Cancel button") << "cmdCancel";

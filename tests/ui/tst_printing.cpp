@@ -167,6 +167,34 @@ private slots:
         QCOMPARE(text.count("of a long memo"), 150);
     }
 
+    // Whatever the line heights, a line is printed once: on the page it fits on, never also clipped at
+    // the foot of the page before.
+    void everyLineIsPrintedOnce_data() {
+        QTest::addColumn<int>("paragraphWords");
+        QTest::newRow("one long paragraph") << 2000;
+        QTest::newRow("paragraphs of a few lines") << 37;
+        QTest::newRow("one-line paragraphs") << 5;
+    }
+    void everyLineIsPrintedOnce() {
+        QFETCH(int, paragraphWords);
+        FakeUserInterfaceScope ui;
+        PdfPrinters printers;
+        QStringList words;
+        for (int i = 1; i <= 2000; ++i)
+            words << QStringLiteral("w%1%2").arg(i).arg(i % paragraphWords == 0 ? QStringLiteral("\r\n") : " ");
+        frmStatusMessage window;
+        window.AddPrintJob("Long", words.join(QString()), false, "Alice Smith", "Clerk One", QString());
+        window.exec();
+        const QString pdf = printers.Files.value(0);
+        QVERIFY(PageCount(pdf) >= 3);
+        const QStringList printed = Text(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList twice;
+        for (int i = 1; i <= 2000; ++i)
+            if (const qsizetype n = printed.count(QStringLiteral("w%1").arg(i)); n != 1)
+                twice << QStringLiteral("w%1: %2").arg(i).arg(n);
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(", ")));
+    }
+
     void cancelDuringTheSecondJob() {
         FakeUserInterfaceScope ui;
         PdfPrinters printers;

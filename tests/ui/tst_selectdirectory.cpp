@@ -107,6 +107,8 @@ private slots:
                                         << "@/share/" << QString();
         QTest::newRow("home directory with a slash and a line break") << "~/\n"
                                                                       << "@/share/" << QString();
+        QTest::newRow("dot-dot and doubled slashes") << "@/share/../share//"
+                                                     << "@/share/" << QString();
         QTest::newRow("a file") << "@/notes.txt"
                                 << ""
                                 << "The path entered names a file, not a directory/folder - please enter another "
@@ -204,6 +206,27 @@ private slots:
                  dir.path().startsWith(QDir::homePath() + '/') ? QDir::homePath() : QStringLiteral("/"));
         // The proposal itself stays in the box, as the caller gave it.
         QCOMPARE(Text(&window)->text(), dir.path() + '/' + proposal);
+    }
+
+    // The proposal lies among many directories: the tree, filling while the window shows, keeps it in
+    // sight.
+    void theProposalIsScrolledIntoView() {
+        QTemporaryDir dir;
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0'))));
+        FakeUserInterfaceScope ui;
+        frmSelectDirectory window;
+        window.SetUpForm(QStringLiteral("m"), dir.path() + QStringLiteral("/d250/"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = Child<QTreeView>(&window, QStringLiteral("dirDirectory"));
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        QCOMPARE(model->filePath(tree->currentIndex()), dir.path() + QStringLiteral("/d250"));
+        // Every row above it has arrived, and it is still in sight.
+        QTRY_VERIFY(model->rowCount(model->index(dir.path())) == 300);
+        QTest::qWait(500);
+        QVERIFY2(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())),
+                 qPrintable(QStringLiteral("row at %1").arg(tree->visualRect(tree->currentIndex()).top())));
     }
 
     void placeThatCannotBeListedGoesBack() {

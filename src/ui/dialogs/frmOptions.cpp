@@ -167,7 +167,9 @@ frmOptions::frmOptions(QWidget* parent)
     // In the order of the choices' values.
     cmbAnnounceWith->addItems({tr("Message box"), tr("Desktop notification"), tr("Both")});
     auto* announce = new QHBoxLayout;
-    announce->addWidget(Label(frmNewMemos, QStringLiteral("lblAnnounceWith"), tr("Announce new memos with")));
+    QLabel* lblAnnounceWith = Label(frmNewMemos, QStringLiteral("lblAnnounceWith"), tr("&Announce new memos with"));
+    lblAnnounceWith->setBuddy(cmbAnnounceWith);
+    announce->addWidget(lblAnnounceWith);
     announce->addWidget(cmbAnnounceWith);
     announce->addStretch();
     newMemos->addLayout(announce);
@@ -182,6 +184,13 @@ frmOptions::frmOptions(QWidget* parent)
     trash->addLayout(
         BoxRow(Label(frmTrash, QStringLiteral("lblTrash2"), tr("the 'Trash' folder  that are older than ")),
                cmbTrashDays, Label(frmTrash, QStringLiteral("lblTrash3"), tr("days"))));
+    // The memo's own date alone would empty the trash of an old memo the day it was deleted.
+    QLabel* lblTrashRule =
+        Label(frmTrash, QStringLiteral("lblTrashRule"),
+              tr("A memo goes once both its date and the day it went into the trash are older: it stays in the "
+                 "trash at least that many days."));
+    lblTrashRule->setWordWrap(true);
+    trash->addWidget(lblTrashRule);
 
     auto* refresh = new QVBoxLayout(frmRefreshUsers);
     refresh->addWidget(Label(frmRefreshUsers, QStringLiteral("lblRefreshUsers"),
@@ -230,6 +239,9 @@ frmOptions::frmOptions(QWidget* parent)
     layout->setSpacing(TwipsToPixels(120));
     layout->addLayout(columns);
     layout->addLayout(buttons);
+
+    // Tab follows the rows as they stand: the announcing before the interval below it.
+    setTabOrder(cmbAnnounceWith, cmbNewMemosInterval);
 
     connect(optRefreshUsersON, &QRadioButton::toggled, this, &frmOptions::EnableRefreshMinutes);
     connect(cmdCheckForNewMemos, &QPushButton::clicked, this, &frmOptions::cmdCheckForNewMemos_Click);

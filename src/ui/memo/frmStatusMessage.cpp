@@ -166,7 +166,8 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
     // A word longer than the line is broken rather than run past the right margin.
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     rtf.setDefaultTextOption(wrap);
-    rtf.setPageSize(area.size());
+    // One long column, cut into pages below: the layout's own pages would let a line straddle a cut.
+    rtf.setTextWidth(area.width());
 
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -174,17 +175,15 @@ bool frmStatusMessage::PrintRTF(QTextDocument& rtf, qint32 lLeftMarginWidth, qin
         sWhyNot = QStringLiteral("the printer could not be started");
         return false;
     }
-    const int pages = rtf.pageCount();
-    for (int page = 0; page < pages; ++page) {
+    const std::vector<double> tops = modPrinting::PageTops(rtf, area.height());
+    for (size_t page = 0; page < tops.size(); ++page) {
         if (page > 0 && !printer->newPage())
             break;
+        const double bottom = page + 1 < tops.size() ? tops[page + 1] : tops[page] + area.height();
         painter.save();
-        painter.translate(area.left(), area.top() - page * area.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        // The next page's first line starts where this page ends; a hair less keeps it off this page.
-        context.clip = QRectF(0, page * area.height(), area.width(), area.height() - 1);
-        painter.setClipRect(context.clip);
-        rtf.documentLayout()->draw(&painter, context);
+        painter.translate(area.left(), area.top() - tops[page]);
+        painter.setClipRect(QRectF(0, tops[page], area.width(), bottom - tops[page]));
+        modPrinting::DrawLines(painter, rtf, tops[page], bottom);
         painter.restore();
     }
     const bool ended = painter.end();

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QLibrary>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <cups/cups.h>
 
@@ -141,6 +145,36 @@ PrinterFactory SetPrinterFactory(PrinterFactory factory) {
 
 std::unique_ptr<clsPrintJob> NewJob(QString& sWhyNot) {
     return gFactory(sWhyNot);
+}
+
+std::vector<double> PageTops(const QTextDocument& document, double dPageHeight) {
+    std::vector<double> tops{0};
+    // Laid out to the end first: the layout is made as it is asked for.
+    document.size();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = layout->position().y() + line.y();
+            while (top + line.height() > tops.back() + dPageHeight)
+                tops.push_back(top > tops.back() ? top : tops.back() + dPageHeight);
+        }
+    }
+    return tops;
+}
+
+void DrawLines(QPainter& painter, const QTextDocument& document, double dTop, double dBottom) {
+    // Not the layout's own drawing: it draws the line above its clip as well, which a printer keeps
+    // as text even where the clip hides it.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = layout->position().y() + line.y();
+            if (top >= dTop && top < dBottom)
+                line.draw(&painter, layout->position());
+        }
+    }
 }
 
 } // namespace modPrinting

@@ -3,8 +3,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QPainter;
 class QPrinter;
+class QTextDocument;
 
 // Where printed memos go. The program's factory gives the default printer; tests give a file per
 // job, or a printer that refuses.
@@ -34,5 +37,14 @@ using PrinterFactory = std::function<std::unique_ptr<clsPrintJob>(QString& sWhyN
 PrinterFactory SetPrinterFactory(PrinterFactory factory);
 // A job for the printer the factory gives now.
 std::unique_ptr<clsPrintJob> NewJob(QString& sWhyNot);
+
+// Where each page of a document laid out in one long column begins, for pages dPageHeight high: a
+// line that does not fit whole at the foot of a page begins the next one, so no line is split
+// between two pages (and printed on both). A line taller than a page is printed, cut, on the page
+// it begins on.
+std::vector<double> PageTops(const QTextDocument& document, double dPageHeight);
+// Draws the lines of the document that begin at dTop or below it and above dBottom, in the
+// document's coordinates; each line of a page once, and nothing of the lines around it.
+void DrawLines(QPainter& painter, const QTextDocument& document, double dTop, double dBottom);
 
 } // namespace modPrinting

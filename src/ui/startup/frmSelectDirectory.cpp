@@ -37,7 +37,8 @@ QString CleanedPath(const QString& sTyped) {
         path = QDir::homePath() + path.mid(1);
     if (!path.isEmpty() && QFileInfo(path).isRelative())
         path = QFileInfo(path).absoluteFilePath();
-    return path;
+    // Remembered as every start will meet it: "a/../b" and "a//b" are "b" and "a/b".
+    return path.isEmpty() ? path : QDir::cleanPath(path);
 }
 
 // Why a directory that exists in the text box cannot be listed, in the user's words.
@@ -94,6 +95,16 @@ frmSelectDirectory::frmSelectDirectory(QWidget* parent)
     connect(dirDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &frmSelectDirectory::dirDirectory_Change);
     connect(drvDrive, &QComboBox::activated, this, &frmSelectDirectory::drvDrive_Change);
+    // The tree's rows arrive, and are sorted, while the window shows: rows above the proposal push it
+    // down and out of sight, so it is brought back into view after each change, until the user chooses
+    // another.
+    const auto keepInView = [this] {
+        if (mScrollTarget.isValid() && mScrollTarget == dirDirectory->currentIndex())
+            dirDirectory->scrollTo(mScrollTarget, QAbstractItemView::PositionAtCenter);
+    };
+    connect(mobjDirectories, &QFileSystemModel::rowsInserted, this, keepInView, Qt::QueuedConnection);
+    connect(mobjDirectories, &QFileSystemModel::layoutChanged, this, keepInView, Qt::QueuedConnection);
+    connect(mobjDirectories, &QFileSystemModel::directoryLoaded, this, keepInView, Qt::QueuedConnection);
 
     modWindows::MakeBold(cmdOK, 12);
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
@@ -143,6 +154,7 @@ void frmSelectDirectory::SetUpForm(const QString& sMessage, const QString& sDefa
 }
 
 void frmSelectDirectory::PointDirectoryAt(const QString& sPlace) {
+    mScrollTarget = QPersistentModelIndex();
     dirDirectory->setRootIndex(mobjDirectories->setRootPath(sPlace));
     dirDirectory->setCurrentIndex(QModelIndex());
     txtSelectedDirectory->setText(sPlace);
@@ -178,6 +190,7 @@ void frmSelectDirectory::OpenTreeAt(const QString& sDirectory) {
     dirDirectory->expand(index);
     dirDirectory->setCurrentIndex(index);
     dirDirectory->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    mScrollTarget = index;
 }
 
 void frmSelectDirectory::dirDirectory_Change() {

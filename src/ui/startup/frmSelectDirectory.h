@@ -2,6 +2,8 @@
 
 #include "ui/dialogs/modWindows.h"
 
+#include <QPersistentModelIndex>
+
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
@@ -37,6 +39,8 @@ private:
     void RefuseEntry(const QString& sMessage);
 
     QString msLastDrive;
+    // The proposal opened in the tree, kept in view while the tree fills.
+    QPersistentModelIndex mScrollTarget;
     QLabel* lblMessage;
     QLineEdit* txtSelectedDirectory;
     QComboBox* drvDrive;
