@@ -96,7 +96,7 @@ QString ExistingStore(const Options& options) {
         return store;
     std::vector<modStoreFiles::DirEntry> entries;
     const int err = modStoreFiles::ReadDirectory(store, entries);
-    if (modStoreFiles::IsUnreachable(err))
+    if (modStoreFiles::IsGoneWithItsShare(store, err))
         Unreachable(store, err);
     Say(QStringLiteral("The directory/folder entered does not exist - please enter another directory/folder"));
     return QString();

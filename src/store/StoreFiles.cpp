@@ -2,6 +2,7 @@
 
 #include "store/Clock.h"
 #include "store/FilePublish.h"
+#include "store/FileSystemKind.h"
 #include "store/StoreContext.h"
 
 #include <QFile>
@@ -10,11 +11,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -211,9 +216,43 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& 
 
 // An SMB share answers a file or folder that another machine is moving or holds open at that moment
 // with an I/O error, for as long as the other machine waits out its own retries (about three
-// seconds); one that is really failing still answers so after five seconds of tries.
+// seconds); one that is really failing still answers so after five seconds of tries. A share that
+// has gone answers every file so: the five seconds are counted from the first of a run of I/O errors
+// that no good answer broke, on every reader at once, so that a lost share costs a folder read five
+// seconds, not five for each file.
+constexpr qint64 kIoErrorPatienceMsecs = 5000;
+std::atomic<qint64> gIoErrorsSinceMsecs{0}; // 0: the last answer was a good one
+std::atomic<int> gFilesGivenUp{0};          // files of that run whose tries ran out
+
+qint64 SteadyMsecs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 template <typename Call> int RetriedOnIoError(Call call) {
-    return modPublish::RetriedWhile([](int iErr) { return iErr == EIO; }, 50, call);
+    int err = call();
+    for (int attempt = 0; err == EIO && attempt < 50; ++attempt) {
+        const qint64 now = SteadyMsecs();
+        qint64 since = 0;
+        gIoErrorsSinceMsecs.compare_exchange_strong(since, now);
+        // A run left from long ago (nothing read since) says nothing of the share now.
+        if (since != 0 && now - since > 12 * kIoErrorPatienceMsecs &&
+            gIoErrorsSinceMsecs.compare_exchange_strong(since, now)) {
+            gFilesGivenUp = 0;
+            since = now;
+        }
+        if (since != 0 && now - since >= kIoErrorPatienceMsecs)
+            break;
+        modPublish::SleepBeforeRetry();
+        err = call();
+    }
+    if (err == EIO) {
+        ++gFilesGivenUp;
+    } else if (err == 0 && gIoErrorsSinceMsecs.load(std::memory_order_relaxed) != 0) {
+        gIoErrorsSinceMsecs = 0;
+        gFilesGivenUp = 0;
+    }
+    return err;
 }
 
 // Takes over dir and closes it.
@@ -440,6 +479,33 @@ bool IsUnreachable(int iErr) {
            iErr == ECONNABORTED || iErr == ECONNRESET || iErr == ETIMEDOUT || iErr == ENOMEDIUM;
 }
 
+bool ShareSeemsLost() {
+    return gFilesGivenUp.load() >= 2;
+}
+
+void ForgetIoErrors() {
+    gIoErrorsSinceMsecs = 0;
+    gFilesGivenUp = 0;
+}
+
+bool IsGoneWithItsShare(const QString& sPath, int iErr) {
+    if (IsUnreachable(iErr))
+        return true;
+    if (iErr != ENOENT)
+        return false;
+    // The nearest level that is still there tells what the path lies on.
+    QString level = sPath.endsWith('/') ? sPath.chopped(1) : sPath;
+    while (level.lastIndexOf('/') > 0) {
+        level.truncate(level.lastIndexOf('/'));
+        struct stat st {};
+        if (::stat(Native(level).constData(), &st) == 0)
+            return modFileSystemKind::KindOf(level) == modFileSystemKind::Kind::NetworkOrFuse;
+        if (IsUnreachable(errno))
+            return true;
+    }
+    return false;
+}
+
 bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts) {
     std::vector<DirEntry> entries;
     if (ReadDirectory(sRoot, entries) != 0)
@@ -563,11 +629,60 @@ int OpenWholeFile(int iDirFd, const char* name, int& iFd, qint64& iSize, FileTim
 }
 
 namespace {
+// Files open to be read, and whether a directory change has closed the gate to new ones.
+std::mutex gReadersLock;
+std::condition_variable gReadersChanged;
+int giFilesOpen = 0;
+bool gbGateClosed = false;
+} // namespace
+
+clsReading::clsReading() {
+    std::unique_lock lock(gReadersLock);
+    gReadersChanged.wait(lock, [] { return !gbGateClosed; });
+    ++giFilesOpen;
+}
+
+clsReading::~clsReading() {
+    {
+        const std::lock_guard lock(gReadersLock);
+        --giFilesOpen;
+    }
+    gReadersChanged.notify_all();
+}
+
+namespace {
+// Makes a change to a directory that a share may refuse for a moment: busy, or "access denied" while
+// a file in it is open here or on another machine. The program's own readers are held back and
+// waited for before the change is tried again; a refusal that lasts is told as busy where the store
+// lies on a share, and stands as it is on a local disk (it is a real lack of rights there).
+template <typename Call> int ChangedWithReadersStopped(int iDirFd, Call call) {
+    int err = call();
+    if (err != EACCES && !modPublish::IsTransient(err))
+        return err;
+    {
+        std::unique_lock lock(gReadersLock);
+        gbGateClosed = true;
+        gReadersChanged.wait(lock, [] { return giFilesOpen == 0; });
+    }
+    err = modPublish::RetriedWhile([](int iErr) { return iErr == EACCES || modPublish::IsTransient(iErr); }, 30, call);
+    {
+        const std::lock_guard lock(gReadersLock);
+        gbGateClosed = false;
+    }
+    gReadersChanged.notify_all();
+    struct statfs fs {};
+    if (err == EACCES && ::fstatfs(iDirFd, &fs) == 0 &&
+        modFileSystemKind::ClassifyType(static_cast<unsigned long>(fs.f_type), QString()).IsNetworkOrFuse())
+        return EBUSY;
+    return err;
+}
+
 int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes* times) {
     // Emptied, not released: a caller reading many files keeps one buffer for them all.
     bytes.resize(0);
     int fd = -1;
     qint64 size = 0;
+    const clsReading reading;
     if (const int err = OpenWholeFile(iDirFd, name, fd, size, times))
         return err;
     // A published file no longer changes, so its size at opening is all there is to read: no read
@@ -611,26 +726,25 @@ int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected) {
     return modPublish::Retried([&] { return ::unlinkat(iDirFd, name.constData(), 0) == 0 ? 0 : errno; });
 }
 
-void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix) {
-    const qint64 now = modClock::Now().toMSecsSinceEpoch();
+bool IsLeftOver(const DirEntry& entry, qint64 iChangedMsecs) {
+    const bool temp =
+        entry.EntryKind == DirEntry::Kind::File && entry.Name.startsWith(QLatin1String(modPublish::kTempPrefix));
+    const bool reservation = entry.EntryKind == DirEntry::Kind::Directory &&
+                             entry.Name.startsWith(QLatin1String(modPublish::kReservationPrefix));
+    return (temp || reservation) && modClock::Now().toMSecsSinceEpoch() - iChangedMsecs > 10 * 60 * 1000;
+}
+
+void RemoveLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix) {
     for (const DirEntry& e : entries) {
-        const bool temp =
-            e.EntryKind == DirEntry::Kind::File && e.Name.startsWith(QLatin1String(modPublish::kTempPrefix));
-        const bool reservation = e.EntryKind == DirEntry::Kind::Directory &&
-                                 e.Name.startsWith(QLatin1String(modPublish::kReservationPrefix));
-        if (!(temp || reservation) || e.Unrepresentable)
+        if (!e.Name.startsWith('.') || e.Unrepresentable)
             continue;
         const QByteArray name = Native(e.Name) + (e.SuffixDropped ? QByteArray(sDroppedSuffix) : QByteArray());
         struct stat st {};
-        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsLeftOver(e, TimesOf(st).ChangedMsecs))
             continue;
-        const qint64 age = now - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        // A writer is done with its temporary file in moments, with a reservation sooner still; what is
-        // older was left by a program that was killed.
-        if (temp && age > 24LL * 3600 * 1000)
-            (void)::unlinkat(iDirFd, name.constData(), 0);
-        else if (reservation && age > 60 * 1000)
-            (void)::unlinkat(iDirFd, name.constData(), AT_REMOVEDIR);
+        // Refused where the entry is another member's and the folder not ours: that is for its owner.
+        (void)::unlinkat(iDirFd, name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
     }
 }
 
@@ -653,7 +767,8 @@ int RemoveDirectory(int iParentFd, const QString& sName) {
         }
     }
     ::close(fd);
-    return modPublish::Retried([&] { return ::unlinkat(iParentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+    return ChangedWithReadersStopped(
+        iParentFd, [&] { return ::unlinkat(iParentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
 }
 
 int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& sNew) {
@@ -666,16 +781,16 @@ int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& 
         return errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
-    const int err = modPublish::Retried([&] {
-        return ::renameat2(iParentFd, from.constData(), iParentFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    const int err = ChangedWithReadersStopped(iParentFd, [&] {
+        return modPublish::Calls().RenameNoReplace(iParentFd, from.constData(), iParentFd, to.constData());
     });
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP && err != EPERM)
         return err;
     // Without the no-replace rename, rename() would replace an empty directory of the new name.
     if (::fstatat(iParentFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return modPublish::Retried(
-        [&] { return ::renameat(iParentFd, from.constData(), iParentFd, to.constData()) == 0 ? 0 : errno; });
+    return ChangedWithReadersStopped(
+        iParentFd, [&] { return modPublish::Calls().Rename(iParentFd, from.constData(), iParentFd, to.constData()); });
 }
 
 } // namespace modStoreFiles
