@@ -1,6 +1,7 @@
 // A store whose share goes away while the program works: every call that meets it is told as out of
 // reach, changes nothing more and ends nothing, where a command is ready to hear it; the same calls
 // stay fatal where none is.
+#include "cli/StoreAudit.h"
 #include "common/modErrorHandling.h"
 #include "model/clsFolder.h"
 #include "model/clsFolders.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -245,6 +247,13 @@ private slots:
         folder->RefreshMemos();
         QCOMPARE(model.Store.List(dir).size(), 2); // still being written, as far as anyone can tell
         model.Store.PinClock(QDateTime::currentDateTime().addSecs(11 * 60));
+        // check-store names them until then.
+        std::vector<StoreFinding> warnings;
+        (void)modStoreAudit::AuditStore(model.Store.Root(), &warnings);
+        QCOMPARE(
+            std::count_if(warnings.begin(), warnings.end(),
+                          [](const StoreFinding& w) { return w.Note.contains("left by a program that was ended"); }),
+            2);
         folder->SetNeedRefresh(true);
         folder->RefreshMemos();
         QVERIFY(model.Store.List(dir).isEmpty());
