@@ -12,8 +12,10 @@
 #include "store/StoreFiles.h"
 #include "store/clsData.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
@@ -191,19 +193,35 @@ private:
         }
     }
 
-    // Hidden files and name reservations that a killed writer left behind: their owner's program
-    // clears its own when it next reads the folder; those of others are told.
+    // Hidden files and name reservations that a killed writer left behind: the program of the folder's
+    // owner clears them when it next reads the folder; until then they are told.
     void WarnIfLeftOver(const QString& sDir, const DirEntry& entry) {
-        const bool temp = entry.EntryKind == DirEntry::Kind::File && entry.Name.startsWith(QLatin1String(".kvtmp-"));
-        const bool reservation =
-            entry.EntryKind == DirEntry::Kind::Directory && entry.Name.startsWith(QLatin1String(".kvname-"));
-        struct stat st {};
-        if (!(temp || reservation) || ::lstat(QFile::encodeName(sDir + entry.Name).constData(), &st) != 0)
+        modStoreFiles::FileTimes times;
+        if (modStoreFiles::GetFileTimes(sDir + entry.Name, times) != 0 ||
+            !modStoreFiles::IsLeftOver(entry, times.ChangedMsecs))
             return;
-        const qint64 age = QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtim.tv_sec);
-        if (age > (temp ? 24 * 3600 : 60))
-            Warn(sDir + entry.Name, temp ? QStringLiteral("a half-written memo file left by a program that was ended")
-                                         : QStringLiteral("a name reservation left by a program that was ended"));
+        Warn(sDir + entry.Name, entry.EntryKind == DirEntry::Kind::File
+                                    ? QStringLiteral("a half-written memo file left by a program that was ended")
+                                    : QStringLiteral("a name reservation left by a program that was ended"));
+    }
+
+    // A move cut short (the program ended between two steps on a share) leaves one memo standing in
+    // two of the user's folders, or twice in one: the same bytes and the same date under two names.
+    // Each would be opened, moved and answered on its own, with a second read receipt.
+    void WarnIfSecondName(const QString& sPath) {
+        QByteArray bytes;
+        modStoreFiles::FileTimes times;
+        if (modStoreFiles::ReadWholeFile(sPath, bytes, &times) != 0)
+            return;
+        const QByteArray key =
+            QByteArray::number(times.ModifiedSecs) + ':' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        const auto first = mUsersMemos.constFind(key);
+        if (first == mUsersMemos.constEnd())
+            mUsersMemos.insert(key, sPath);
+        else
+            Warn(sPath, QStringLiteral("the same memo as ") + *first +
+                            QStringLiteral(", left under two names by a move that was cut short: it is shown, moved "
+                                           "and answered twice until one of them is removed"));
     }
 
     // Empty files are the reader's to delete; the audit only reports them.
@@ -215,6 +233,7 @@ private:
     }
 
     void AuditUser(const QString& sUserID) {
+        mUsersMemos.clear();
         const QString userDir = clsData::UserDirectory(sUserID);
         struct stat dirStat {};
         ::lstat(QFile::encodeName(userDir).constData(), &dirStat);
@@ -351,7 +370,10 @@ private:
                     qint32 noDeferral = -1;
                     if (!file.LoadDataFromFile(memoName, sUserID, sFolderName, lOrderNo, decode, true, noDeferral))
                         return file.Vanished() ? Outcome::Gone : file.InUse() ? Outcome::InUse : Outcome::Young;
-                    return modMemoRecord::ReadMemoRecord(file, sUserID) ? Outcome::Fine : Outcome::Young;
+                    if (!modMemoRecord::ReadMemoRecord(file, sUserID))
+                        return Outcome::Young;
+                    WarnIfSecondName(path);
+                    return Outcome::Fine;
                 },
                 entries);
         }
@@ -366,6 +388,7 @@ private:
     bool mbShared = false;
     uid_t mOwner = 0; // of the user directory being audited
     bool mbModesTrusted = true;
+    QHash<QByteArray, QString> mUsersMemos; // the user's memo files by date and content: the first path
     std::vector<StoreFinding> mFindings;
     std::vector<StoreFinding>& mWarnings;
 };

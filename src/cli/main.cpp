@@ -149,16 +149,23 @@ int main(int argc, char* argv[]) {
         std::fputs(kHelp, stderr);
         return modCli::kUsage;
     }
-    if (command == QLatin1String("send"))
-        return modCli::Send(*options);
-    if (command == QLatin1String("list"))
-        return modCli::List(*options);
-    if (command == QLatin1String("check"))
-        return modCli::Check(*options);
-    if (command == QLatin1String("search"))
-        return modCli::Search(*options);
-    if (command == QLatin1String("check-store"))
-        return modCli::CheckStore(*options);
+    // A share that goes away during a command is no damaged store: whatever call meets it, the
+    // command ends with the status that says so.
+    try {
+        const modErrorHandling::clsUnreachableScope unreachable;
+        if (command == QLatin1String("send"))
+            return modCli::Send(*options);
+        if (command == QLatin1String("list"))
+            return modCli::List(*options);
+        if (command == QLatin1String("check"))
+            return modCli::Check(*options);
+        if (command == QLatin1String("search"))
+            return modCli::Search(*options);
+        if (command == QLatin1String("check-store"))
+            return modCli::CheckStore(*options);
+    } catch (const modErrorHandling::clsStoreUnreachable& unreachable) {
+        modCli::Unreachable(options->Store, unreachable.Error);
+    }
     std::fputs(kHelp, stderr);
     return modCli::kUsage;
 }

@@ -2,6 +2,8 @@
 
 #include "common/TextRules.h"
 #include "store/StoreChecks.h"
+#include "store/StoreContext.h"
+#include "store/StoreFiles.h"
 #include <QMap>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +49,40 @@ const QMap<long, QString>& StringTable() {
 }
 
 thread_local bool tlCarryStops = false;
+thread_local bool tlUnreachableIsNoStop = false;
+
+// Thrown in place of the stop where the store has gone out of reach.
+void ThrowIfUnreachable(int iErrno, const QString& sPath) {
+    if (tlUnreachableIsNoStop && IsStoreUnreachable(iErrno))
+        throw clsStoreUnreachable{modStoreFiles::IsUnreachable(iErrno) ? iErrno : 0, sPath};
+}
 
 } // namespace
+
+clsUnreachableScope::clsUnreachableScope() : mbBefore(std::exchange(tlUnreachableIsNoStop, true)) {}
+
+clsUnreachableScope::~clsUnreachableScope() {
+    tlUnreachableIsNoStop = mbBefore;
+}
+
+bool UnreachableIsNoStop() {
+    return tlUnreachableIsNoStop;
+}
+
+bool IsStoreUnreachable(int iErrno) {
+    if (modStoreFiles::IsUnreachable(iErrno))
+        return true;
+    // A share that has gone may leave its mount point behind, empty or missing parts: what looks
+    // like a store damaged or a file missing is then only out of reach.
+    const QString root = modStoreContext::MemoStorageDirectory();
+    return !root.isEmpty() && !modStoreFiles::IsStoreReachable(root, modStoreContext::HeldAccounts());
+}
+
+QString StoreUnreachableMessage() {
+    return QStringLiteral("The memo storage directory ") + modStoreContext::MemoStorageDirectory() +
+           QStringLiteral(" cannot be reached at the moment (the network drive may be disconnected) - nothing has "
+                          "been changed; please try again once it can be reached");
+}
 
 clsCarryStopsScope::clsCarryStopsScope() : mbBefore(std::exchange(tlCarryStops, true)) {}
 
@@ -116,6 +150,7 @@ void HandleError(long lErrorNumber, const QString& sErrorSource, bool bUseErrDes
         stop.msText = sExtraText;
         throw stop;
     }
+    ThrowIfUnreachable(bUseErrDescription ? int(Err().Number) : 0, sExtraText);
     gbReportingError = true;
     // Paths and names come from the store: shown as the command-line listings show them, so that a
     // crafted name can neither forge a line of the message nor drive a terminal.
@@ -155,6 +190,7 @@ void HandleSystemError(int iErrno, const QString& sErrorSource, const QString& s
     }
     if (iErrno == 0)
         iErrno = EIO;
+    ThrowIfUnreachable(iErrno, sPath);
     QString description = QString::fromLocal8Bit(std::strerror(iErrno));
     if (!sPath.isEmpty())
         description += QStringLiteral(": ") + sPath;

@@ -74,6 +74,39 @@ private:
     bool mbBefore;
 };
 
+// The memo storage directory cannot be reached: its share has gone or answers nothing but errors.
+// That is no damaged store, and no reason to end: the command that met it is given up where it
+// stands, the user is told, and the next look tries again.
+struct clsStoreUnreachable {
+    int Error = 0; // the system's answer; 0 where the store's root reads as empty or missing
+    QString Path;  // what was being reached
+};
+
+// While one lives on a thread, a failure raised there (a store error, a failed system call) is first
+// looked at: where the system's answer means the share is unreachable, or the store's root, which
+// held accounts, now reads as empty or missing, it is thrown as clsStoreUnreachable for the command
+// that holds the scope to catch (see StoreUnreachableMessage), instead of ending the program.
+class clsUnreachableScope {
+public:
+    clsUnreachableScope();
+    ~clsUnreachableScope();
+    clsUnreachableScope(const clsUnreachableScope&) = delete;
+    clsUnreachableScope& operator=(const clsUnreachableScope&) = delete;
+
+private:
+    bool mbBefore;
+};
+
+// A clsUnreachableScope lives on this thread.
+bool UnreachableIsNoStop();
+
+// Whether a failure with the system's answer iErrno (0 for the program's own errors) means the store
+// cannot be reached, as clsUnreachableScope decides it.
+bool IsStoreUnreachable(int iErrno);
+
+// What the user is told: the store cannot be reached, nothing was done, the next look tries again.
+QString StoreUnreachableMessage();
+
 QString GetErrorText(long lErrorNumber);
 // Error 1035 where the empty file was an account file: the table's text speaks of a memo.
 QString IncompleteAccountFileText();

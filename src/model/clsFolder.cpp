@@ -1,5 +1,6 @@
 #include "model/clsFolder.h"
 
+#include "common/modErrorHandling.h"
 #include "model/clsFolders.h"
 #include "model/clsMemos.h"
 #include "startup/StartupGlobals.h"
@@ -60,7 +61,18 @@ clsMemos& clsFolder::RefreshMemos() {
     qint32 noNewMemos = 0;
     // A re-read starts afresh: what was held may have moved meanwhile, and is on disk once if at all.
     memos.Clear();
-    const bool found = memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
+    bool found = false;
+    try {
+        found = memos.RetrieveMemos(msName, mlOrderNo, false, noNewMemos);
+    } catch (const modErrorHandling::clsStoreUnreachable&) {
+        // The store went out of reach during the read: what was read is no whole folder, and the
+        // next look reads it all again.
+        memos.Clear();
+        UserInterface().ChangePointerToDefault();
+        if (statusShown)
+            UserInterface().CloseStatusScreen();
+        throw;
+    }
     mbNeedRefresh = false;
     mbGone = !found;
     UserInterface().ChangePointerToDefault();
@@ -83,7 +95,14 @@ clsMemos& clsFolder::RefreshMemos() {
 qint32 clsFolder::CheckForNewMessages() {
     UserInterface().ChangePointerToHourglass();
     qint32 noNewMemos = 0;
-    FoldersMemos().RetrieveMemos(msName, mlOrderNo, true, noNewMemos);
+    try {
+        FoldersMemos().RetrieveMemos(msName, mlOrderNo, true, noNewMemos);
+    } catch (const modErrorHandling::clsStoreUnreachable&) {
+        // Read whole at the next look.
+        mbNeedRefresh = true;
+        UserInterface().ChangePointerToDefault();
+        throw;
+    }
     UserInterface().ChangePointerToDefault();
     return noNewMemos;
 }

@@ -73,8 +73,13 @@ bool clsFolders::RenameFolder(const QString& sFolderName, const QString& sNewFol
     // A name taken by another folder is refused before anything changes on disk.
     if (newKey && mFolders.IndexOf(sNewFolderName) != 0)
         KeyedCollection<clsFolder>::FailDuplicateKey(source);
-    if (!clsData().RenameFolder(folder->Name(), sNewFolderName, gsUserID, folder->OrderNo(), lNewOrderNo)) {
-        TellMovedByAnotherCopy(QStringLiteral("The folder ") + folder->Name());
+    clsData data;
+    if (!data.RenameFolder(folder->Name(), sNewFolderName, gsUserID, folder->OrderNo(), lNewOrderNo)) {
+        if (data.InUse())
+            UserInterface().ShowInfoMessage(QStringLiteral("The folder ") + folder->Name() + QStringLiteral(": ") +
+                                            kInUseOnAnotherMachine);
+        else
+            TellMovedByAnotherCopy(QStringLiteral("The folder ") + folder->Name());
         return false;
     }
     folder->SetName(sNewFolderName);

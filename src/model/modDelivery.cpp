@@ -1,5 +1,6 @@
 #include "model/modDelivery.h"
 
+#include "common/modErrorHandling.h"
 #include "model/clsFolder.h"
 #include "model/clsMemo.h"
 #include "model/clsUser.h"
@@ -18,6 +19,8 @@ DeliveryResult SendMemo(clsMemo& memo, const QList<const clsUser*>& recipients) 
         else
             result.FailedFullNames.append(modCommon::ShownFullName(*recipient));
     }
+    if (!result.FailedFullNames.isEmpty())
+        result.StoreUnreachable = modErrorHandling::IsStoreUnreachable(0);
     return result;
 }
 

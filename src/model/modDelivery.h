@@ -17,6 +17,8 @@ struct DeliveryResult {
     // Each delivered copy with the memo name it got in the recipient's "[New Memos]", which differs
     // from the sender's when another memo took that name in the same second.
     QList<QPair<const clsUser*, QString>> CopyFileNames;
+    // The copies failed because the store could not be reached (its share went during the send).
+    bool StoreUnreachable = false;
 };
 
 // Saves memo (its sender set) in the sender's "[Sent Memos]", where it gets its name and date, and

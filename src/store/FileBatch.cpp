@@ -49,6 +49,7 @@ void clsFileBatch::Read(int iDirFd, const std::vector<QByteArray>& names) {
     if (mFiles.size() < names.size())
         mFiles.resize(names.size());
     unsigned queued = 0;
+    const clsReading reading;
     for (size_t i = 0; i < names.size(); ++i) {
         File& file = mFiles[i];
         file.Name = names[i];

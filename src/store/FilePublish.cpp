@@ -69,27 +69,6 @@ bool RefusedByFileSystem(int iErr) {
     return iErr == EINVAL || iErr == ENOSYS || iErr == EOPNOTSUPP || iErr == ENOTSUP || iErr == EPERM;
 }
 
-struct Identity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-};
-
-bool IdentityOf(int iDirFd, const char* sName, Identity& id) {
-    struct stat st {};
-    if (::fstatat(iDirFd, sName, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
-}
-
-// Removes what a move made in the target when its source turned out to be gone, but only if the
-// name still names the very file that was made.
-void TakeBack(int iDirFd, const char* sName, const Identity& made) {
-    Identity now;
-    if (IdentityOf(iDirFd, sName, now) && now.Device == made.Device && now.Inode == made.Inode)
-        (void)Retried([&] { return gCalls.Unlink(iDirFd, sName); });
-}
-
 QByteArray ReservationName(const QByteArray& target, long iNameMax) {
     QByteArray name = QByteArray(kReservationPrefix) + target;
     if (name.size() <= iNameMax)
@@ -122,20 +101,15 @@ Attempt ByRenameNoReplace(int iFromFd, const char* from, int iToFd, const char* 
     return err == 0 ? Attempt{Outcome::Published} : Refusal(err, iToFd, target, bMove);
 }
 
-Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target, bool bMove) {
+// For our own hidden file only: a memo moved this way would stand in two folders for a moment, and
+// for good where the program is ended between the link and the unlink.
+Attempt ByLink(int iFromFd, const char* from, int iToFd, const char* target) {
     const int err = Retried([&] { return gCalls.Link(iFromFd, from, iToFd, target); });
     if (err == 0) {
-        Identity made;
-        const bool known = IdentityOf(iToFd, target, made);
-        const int unlinked = Retried([&] { return gCalls.Unlink(iFromFd, from); });
-        if (unlinked == 0 || !bMove)
-            return {Outcome::Published}; // our own temporary file left behind is cleared later
-        // Another copy moved the memo first (or it cannot be taken from its folder): ours goes again.
-        if (known)
-            TakeBack(iToFd, target, made);
-        return unlinked == ENOENT ? Attempt{Outcome::Vanished} : Attempt{Outcome::Failed, unlinked};
+        (void)Retried([&] { return gCalls.Unlink(iFromFd, from); }); // left behind, it is cleared later
+        return {Outcome::Published};
     }
-    return Refusal(err, iToFd, target, bMove);
+    return Refusal(err, iToFd, target, false);
 }
 
 Attempt ByReservation(int iFromFd, const char* from, int iToFd, const char* target, bool bMove, long iNameMax) {
@@ -256,7 +230,10 @@ int Publish(int iFromDirFd, const QByteArray& sFrom, int iToDirFd, const QString
             attempt = ByRenameNoReplace(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove);
             break;
         case Way::LinkThenUnlink:
-            attempt = ByLink(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove);
+            // A move made of a link and an unlink leaves the memo in two folders when the program is
+            // ended between them: a move takes the reserved name and one rename instead.
+            attempt = bMove ? ByReservation(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove, nameMax)
+                            : ByLink(iFromDirFd, sFrom.constData(), iToDirFd, target.constData());
             break;
         case Way::ReserveThenRename:
             attempt = ByReservation(iFromDirFd, sFrom.constData(), iToDirFd, target.constData(), bMove, nameMax);

@@ -6,10 +6,11 @@
 #include <sys/types.h>
 
 // Giving a file its memo name without ever replacing another file, on every file system the store
-// may lie on. Where the no-replace rename is refused, a link then an unlink; where that is refused
-// too (SMB shares), the name is reserved first with an exclusive mkdir of a hidden directory beside
-// it, checked to be still free, and the file renamed onto it. An exclusive create alone is never
-// trusted: two machines on one share were both told they made the same name.
+// may lie on. Where the no-replace rename is refused, a new file takes its name by a link then an
+// unlink, and a memo moved takes it as below, in one rename; where links are refused too (SMB shares), the name is
+// reserved first with an exclusive mkdir of a hidden directory beside it, checked to be still free, and the file
+// renamed onto it. An exclusive create alone is never trusted: two machines on one share were both told they made the
+// same name.
 namespace modPublish {
 
 // The system calls that publishing and reading store files use, each giving 0 or the errno. Tests replace them to play

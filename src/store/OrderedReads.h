@@ -48,9 +48,9 @@ public:
 
     clsOrderedReads(size_t lCount, std::vector<State> states, ReadOne readOne,
                     std::optional<State> callingThreadState = std::nullopt, ReadRun readRun = {})
-        : mlCount(lCount), mlRun(readRun ? kRun : 1), mSlots(std::min(lCount, kAhead)), mStates(std::move(states)),
-          mReadOne(std::move(readOne)), mReadRun(std::move(readRun)),
-          mCallingThreadState(std::move(callingThreadState)) {
+        : mbUnreachableIsNoStop(modErrorHandling::UnreachableIsNoStop()), mlCount(lCount), mlRun(readRun ? kRun : 1),
+          mSlots(std::min(lCount, kAhead)), mStates(std::move(states)), mReadOne(std::move(readOne)),
+          mReadRun(std::move(readRun)), mCallingThreadState(std::move(callingThreadState)) {
         const size_t workers = std::min(mStates.size(), lCount);
         mThreads.reserve(workers);
         for (size_t i = 0; i < workers; ++i)
@@ -176,8 +176,12 @@ private:
     }
 
     void Work(State& state) {
-        // The stops of this thread are thrown, and carried to the calling thread with the record.
+        // The stops of this thread are thrown, and carried to the calling thread with the record;
+        // a store out of reach is told as the calling thread tells it.
         const modErrorHandling::clsCarryStopsScope carry;
+        std::optional<modErrorHandling::clsUnreachableScope> unreachable;
+        if (mbUnreachableIsNoStop)
+            unreachable.emplace();
         for (;;) {
             const size_t first = mlNext.fetch_add(mlRun, std::memory_order_relaxed);
             if (first >= mlCount || first > mlStopAt.load(std::memory_order_relaxed))
@@ -239,6 +243,7 @@ private:
     static constexpr size_t kBatch = 64;
     static_assert(kBatch <= kAhead);
 
+    const bool mbUnreachableIsNoStop;
     size_t mlCount;
     size_t mlRun;
     std::vector<Slot> mSlots;

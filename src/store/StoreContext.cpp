@@ -1,10 +1,13 @@
 #include "store/StoreContext.h"
 
+#include <atomic>
+
 QString gsUserID;
 
 namespace {
 QString gsMemoStorageDirectory;
 bool gbLookOnly = false;
+std::atomic<bool> gbHeldAccounts{false};
 } // namespace
 
 namespace modStoreContext {
@@ -14,6 +17,8 @@ QString MemoStorageDirectory() {
 }
 
 void SetMemoStorageDirectory(const QString& sDirectory) {
+    if (sDirectory != gsMemoStorageDirectory)
+        gbHeldAccounts = false;
     gsMemoStorageDirectory = sDirectory;
 }
 
@@ -28,6 +33,15 @@ void SetLookOnly(bool bLookOnly) {
 void Reset() {
     gsMemoStorageDirectory.clear();
     gsUserID.clear();
+    gbHeldAccounts = false;
+}
+
+bool HeldAccounts() {
+    return gbHeldAccounts;
+}
+
+void SetHeldAccounts(bool bHeld) {
+    gbHeldAccounts = bHeld;
 }
 
 clsScope::clsScope(const QString& sDirectory, bool bLookOnly)

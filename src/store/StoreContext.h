@@ -14,6 +14,11 @@ void SetMemoStorageDirectory(const QString& sDirectory);
 // Forgets the directory and the current user.
 void Reset();
 
+// The store has been seen holding accounts in this run: should its root read as empty or missing
+// later, its share has gone (a mount point left behind), not its accounts.
+bool HeldAccounts();
+void SetHeldAccounts(bool bHeld);
+
 // The store is only looked at (the store audit): readers never remove anything, not even the empty
 // files that the program otherwise clears before it stops.
 bool IsLookOnly();

@@ -2,6 +2,7 @@
 
 #include "store/Clock.h"
 #include "store/FilePublish.h"
+#include "store/ShareAnswers.h"
 #include "store/StoreContext.h"
 
 #include <QFile>
@@ -207,13 +208,6 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& 
         return EscapedName(name, length);
     }
     return QString::fromLatin1(name, length);
-}
-
-// An SMB share answers a file or folder that another machine is moving or holds open at that moment
-// with an I/O error, for as long as the other machine waits out its own retries (about three
-// seconds); one that is really failing still answers so after five seconds of tries.
-template <typename Call> int RetriedOnIoError(Call call) {
-    return modPublish::RetriedWhile([](int iErr) { return iErr == EIO; }, 50, call);
 }
 
 // Takes over dir and closes it.
@@ -435,22 +429,6 @@ void SetFileMode(int iDirFd, const QString& sName, Sharing sharing) {
 }
 } // namespace
 
-bool IsUnreachable(int iErr) {
-    return iErr == ENOTCONN || iErr == EIO || iErr == ESTALE || iErr == EHOSTDOWN || iErr == EHOSTUNREACH ||
-           iErr == ECONNABORTED || iErr == ECONNRESET || iErr == ETIMEDOUT || iErr == ENOMEDIUM;
-}
-
-bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts) {
-    std::vector<DirEntry> entries;
-    if (ReadDirectory(sRoot, entries) != 0)
-        return false;
-    if (!bHeldAccounts)
-        return true;
-    return std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
-        return e.EntryKind == DirEntry::Kind::Directory && e.Name.startsWith(QLatin1String("KvNtO-"));
-    });
-}
-
 int KeepsFileTimes(int iDirFd, bool& bKeeps) {
     bKeeps = true;
     const QByteArray temp = Native(TempName());
@@ -568,6 +546,7 @@ int ReadWholeFileOnce(int iDirFd, const char* name, QByteArray& bytes, FileTimes
     bytes.resize(0);
     int fd = -1;
     qint64 size = 0;
+    const clsReading reading;
     if (const int err = OpenWholeFile(iDirFd, name, fd, size, times))
         return err;
     // A published file no longer changes, so its size at opening is all there is to read: no read
@@ -611,26 +590,25 @@ int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected) {
     return modPublish::Retried([&] { return ::unlinkat(iDirFd, name.constData(), 0) == 0 ? 0 : errno; });
 }
 
-void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix) {
-    const qint64 now = modClock::Now().toMSecsSinceEpoch();
+bool IsLeftOver(const DirEntry& entry, qint64 iChangedMsecs) {
+    const bool temp =
+        entry.EntryKind == DirEntry::Kind::File && entry.Name.startsWith(QLatin1String(modPublish::kTempPrefix));
+    const bool reservation = entry.EntryKind == DirEntry::Kind::Directory &&
+                             entry.Name.startsWith(QLatin1String(modPublish::kReservationPrefix));
+    return (temp || reservation) && modClock::Now().toMSecsSinceEpoch() - iChangedMsecs > 10 * 60 * 1000;
+}
+
+void RemoveLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix) {
     for (const DirEntry& e : entries) {
-        const bool temp =
-            e.EntryKind == DirEntry::Kind::File && e.Name.startsWith(QLatin1String(modPublish::kTempPrefix));
-        const bool reservation = e.EntryKind == DirEntry::Kind::Directory &&
-                                 e.Name.startsWith(QLatin1String(modPublish::kReservationPrefix));
-        if (!(temp || reservation) || e.Unrepresentable)
+        if (!e.Name.startsWith('.') || e.Unrepresentable)
             continue;
         const QByteArray name = Native(e.Name) + (e.SuffixDropped ? QByteArray(sDroppedSuffix) : QByteArray());
         struct stat st {};
-        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+        if (::fstatat(iDirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsLeftOver(e, TimesOf(st).ChangedMsecs))
             continue;
-        const qint64 age = now - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        // A writer is done with its temporary file in moments, with a reservation sooner still; what is
-        // older was left by a program that was killed.
-        if (temp && age > 24LL * 3600 * 1000)
-            (void)::unlinkat(iDirFd, name.constData(), 0);
-        else if (reservation && age > 60 * 1000)
-            (void)::unlinkat(iDirFd, name.constData(), AT_REMOVEDIR);
+        // Refused where the entry is another member's and the folder not ours: that is for its owner.
+        (void)::unlinkat(iDirFd, name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
     }
 }
 
@@ -653,7 +631,8 @@ int RemoveDirectory(int iParentFd, const QString& sName) {
         }
     }
     ::close(fd);
-    return modPublish::Retried([&] { return ::unlinkat(iParentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
+    return ChangedWithReadersStopped(
+        iParentFd, [&] { return ::unlinkat(iParentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno; });
 }
 
 int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& sNew) {
@@ -666,16 +645,16 @@ int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& 
         return errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
-    const int err = modPublish::Retried([&] {
-        return ::renameat2(iParentFd, from.constData(), iParentFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    const int err = ChangedWithReadersStopped(iParentFd, [&] {
+        return modPublish::Calls().RenameNoReplace(iParentFd, from.constData(), iParentFd, to.constData());
     });
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP && err != EPERM)
         return err;
     // Without the no-replace rename, rename() would replace an empty directory of the new name.
     if (::fstatat(iParentFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return modPublish::Retried(
-        [&] { return ::renameat(iParentFd, from.constData(), iParentFd, to.constData()) == 0 ? 0 : errno; });
+    return ChangedWithReadersStopped(
+        iParentFd, [&] { return modPublish::Calls().Rename(iParentFd, from.constData(), iParentFd, to.constData()); });
 }
 
 } // namespace modStoreFiles

@@ -125,23 +125,47 @@ int OpenWholeFile(int iDirFd, const char* name, int& iFd, qint64& iSize, FileTim
 // that file (kReplaced otherwise, and nothing is removed). Refusals of a busy share are retried.
 inline constexpr int kReplaced = -2;
 int RemoveFile(int iDirFd, const QString& sName, const FileTimes* expected = nullptr);
+// A file of the store held open by this program to be read. A share (SMB) refuses to rename or remove
+// a directory while the same machine holds a file in it open: such a change first closes the gate to
+// new readers and waits for the files open, so that the program never stands in its own way.
+class clsReading {
+public:
+    clsReading();
+    ~clsReading();
+    clsReading(const clsReading&) = delete;
+    clsReading& operator=(const clsReading&) = delete;
+};
+
 // Removes our own leftover hidden files in the directory sName of the open directory, then the
 // directory itself.
 int RemoveDirectory(int iParentFd, const QString& sName);
 // Renames a directory of the open directory; fails with EEXIST rather than replace an existing one.
 int RenameDirectoryNoReplace(int iParentFd, const QString& sOld, const QString& sNew);
 
-// Clears what writers of this user left in the open directory, whose entries were just read (with
-// the suffix given to ReadDirectory): hidden temporary files older than a day and name reservations
-// older than a minute. Entries of other users are theirs to clear.
-void RemoveOwnLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
+// What a writer that was ended left behind: a hidden temporary file untouched for ten minutes, or a
+// name reservation for one (a writer is done with either in moments). iChangedMsecs: its status-change
+// time, which every step of a writer moves on (a copy's file is dated like its memo, long ago).
+bool IsLeftOver(const DirEntry& entry, qint64 iChangedMsecs);
+// Clears the leftovers among the entries of the open directory just read (with the suffix given to
+// ReadDirectory), whoever left them, as far as this user may remove them: the owner of "[New Memos]"
+// clears what a sender that was ended left there.
+void RemoveLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
 
 // Errors that mean the store's share cannot be reached (the server is down, the mount has gone), not
 // that anything in it is wrong.
 bool IsUnreachable(int iErr);
+// sPath cannot be listed (iErr, its errno) because the share it lies on has gone: the error says so,
+// or the path is missing below a network or FUSE mount, whose client drops a share's directories
+// when its server stops answering.
+bool IsGoneWithItsShare(const QString& sPath, int iErr);
 // The store can be reached: its root can be listed and, when it held accounts before (bHeldAccounts),
 // still holds a user directory; a mount point whose share has gone reads as an empty directory.
 bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts);
+
+// Two files or more in a row have answered nothing but I/O errors for longer than another machine
+// holds a file: the share is lost, not busy with one file. A good answer from any file ends it.
+bool ShareSeemsLost();
+void ForgetIoErrors();
 
 // Set when a share kept the time of the write instead of the memo's date for a copy: memo dates
 // there change when memos are copied. Read by the window, which tells the user once.

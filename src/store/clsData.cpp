@@ -452,7 +452,14 @@ bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const Q
         // error for as long as that lasts, at times past the reader's own tries: gone by now, it was
         // moved; still there, it is left for the next look. Neither ends the program.
         if (err == EIO && !sUserID.isEmpty() && !sFolderName.isEmpty() && mOpenFolder) {
-            mbVanished = modPublish::Calls().Exists(mOpenFolder->Directory.Fd(), mNativeName.constData()) == ENOENT;
+            const int there = modPublish::Calls().Exists(mOpenFolder->Directory.Fd(), mNativeName.constData());
+            // A share that answers file after file so has gone: no file is held open anywhere, and
+            // the folder is not what is left of it. Told where a command is ready to hear it.
+            const bool lost = (there != 0 && there != ENOENT) || modStoreFiles::ShareSeemsLost();
+            if (lost && modErrorHandling::UnreachableIsNoStop())
+                HandleSystemError(modStoreFiles::IsUnreachable(there) ? there : err, Source("LoadDataFromFile"),
+                                  FilePath());
+            mbVanished = there == ENOENT;
             mbInUse = !mbVanished;
             return false;
         }
@@ -637,6 +644,7 @@ QString clsData::GetNextUserID() {
         msSeenUserIDs.insert(modText::UpperCase(userID));
     if (msSeenUserIDs.size() == seenBefore)
         HandleError(1000, Source("RemoveValidationText"), false, Root() + entry);
+    modStoreContext::SetHeldAccounts(true);
     return userID;
 }
 
@@ -717,7 +725,7 @@ std::vector<QString> clsData::ListMemos(const QString& sFolderName, qint32 lOrde
     }
     if (err != 0)
         HandleSystemError(err, Source("GetFirstMemo"), dir);
-    modStoreFiles::RemoveOwnLeftovers(directory.Fd(), entries, ".KVN");
+    modStoreFiles::RemoveLeftovers(directory.Fd(), entries, ".KVN");
     // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
     // for one that another name stands for already, is not ours: stopped here, a file missing later
     // can only have been moved by another copy of the program.
@@ -817,6 +825,10 @@ bool clsData::MemoFileExists(const QString& sUserID, const QString& sFolderName,
 bool clsData::NoteRaced(int iErr, const QString& sPath, const char* procedure) {
     if (iErr == 0)
         return false;
+    // A share gone leaves its folders missing: nothing was moved by another copy then.
+    if ((iErr == ENOENT || iErr == modPublish::kVanished) && modErrorHandling::UnreachableIsNoStop() &&
+        modErrorHandling::IsStoreUnreachable(0))
+        HandleSystemError(iErr == ENOENT ? ENOENT : ENOTCONN, Source(procedure), sPath);
     if (iErr == ENOENT || iErr == modPublish::kVanished)
         mbVanished = true;
     else if (modPublish::IsTransient(iErr))
@@ -853,6 +865,9 @@ QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, 
         NoteRaced(err, sourceDir + sFileName + kFileExt, "DeleteFile");
         return QString();
     }
+    // A folder out of reach is no failed removal.
+    if (modStoreFiles::IsUnreachable(err))
+        HandleSystemError(err, Source("DeleteFile"), sourceDir + sFileName + kFileExt);
     HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
 }
 

@@ -7,6 +7,7 @@ target_sources(kvcore PRIVATE
     store/FileSystemKind.cpp
     store/OrderedReads.cpp
     store/Scrambler.cpp
+    store/ShareAnswers.cpp
     store/StoreChecks.cpp
     store/StoreContext.cpp
     store/StoreFiles.cpp

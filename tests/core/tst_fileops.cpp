@@ -124,8 +124,9 @@ private slots:
         QCOMPARE(mover.DeleteFile(kUser, kRead, name, 0, QStringLiteral("Missing"), 9), QString());
         QVERIFY(mover.Vanished());
         QVERIFY(store.Exists(Dir(kUser, kRead) + name + ".KVN"));
-        // Any other failure of the move stops the program, the memo still in its place.
-        modPublish::Calls().RenameNoReplace = [](int, const char*, int, const char*) { return EIO; };
+        // Any other failure of the move stops the program, the memo still in its place (a share out
+        // of reach is no failed removal: see tst_unreachable).
+        modPublish::Calls().RenameNoReplace = [](int, const char*, int, const char*) { return ENOSPC; };
         const FatalError e = CatchFatal([&] { clsData().DeleteFile(kUser, kRead, name, 0, QString(), 0); });
         modPublish::ResetCalls();
         QCOMPARE(e.Number, 1015);

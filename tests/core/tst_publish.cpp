@@ -3,9 +3,11 @@
 #include "cli/StoreAudit.h"
 #include "store/FilePublish.h"
 #include "store/StoreFiles.h"
+#include "support/ModelFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -27,8 +29,6 @@ int RealLink(int f, const char* a, int t, const char* b) {
 
 // How many more times a call answers "busy" before it does its work.
 int gBusyLeft = 0;
-// How many more calls answer as the other copy of the program left things.
-int gCallsLeft = 0;
 
 // The refusal patterns met on real file systems and shares.
 enum class Share { Local, NoRenameFlags, Smb, SshfsLink, BusyAMoment, BusyForever };
@@ -163,23 +163,79 @@ private slots:
         QVERIFY(from.All().isEmpty());
     }
 
-    // The link way: both copies linked the memo under two names before either unlinked it; the one
-    // whose unlink finds it gone takes its link back.
-    void aLinkedMoveThatLosesTakesItsLinkBack() {
+    // Where the no-replace rename is refused (sshfs), a move is still one step: at no moment does the
+    // memo stand under two names, so a program ended in the middle leaves it in one folder; and a copy
+    // that loses the race to another leaves nothing.
+    void aMoveIsOneStepWhereTheNoReplaceRenameIsRefused_data() {
+        QTest::addColumn<int>("share");
+        QTest::newRow("no-replace rename refused") << int(Share::NoRenameFlags);
+        QTest::newRow("sshfs") << int(Share::SshfsLink);
+    }
+    void aMoveIsOneStepWhereTheNoReplaceRenameIsRefused() {
+        QFETCH(int, share);
         Folder from;
         Folder to;
         from.Put(QStringLiteral("m.KVN"));
-        Play(Share::NoRenameFlags);
-        // The other copy's unlink came first: the memo's own name is gone when this copy unlinks it.
-        gCallsLeft = 1;
-        modPublish::Calls().Unlink = [](int d, const char* n) {
-            return gCallsLeft-- > 0 ? ENOENT : Answer(::unlinkat(d, n, 0));
+        Play(Share(share));
+        static const Folder* sides[2];
+        static int most;
+        sides[0] = &from;
+        sides[1] = &to;
+        most = 0;
+        // After every step, how many names the memo has.
+        static auto count = [] {
+            int names = 0;
+            for (const Folder* side : sides)
+                names += int(side->All().filter(QRegularExpression(QStringLiteral("^[^.].*\\.KVN$"))).size());
+            most = std::max(most, names);
+        };
+        static SystemCalls played;
+        played = modPublish::Calls();
+        modPublish::Calls().Link = [](int f, const char* a, int t, const char* b) {
+            const int err = played.Link(f, a, t, b);
+            count();
+            return err;
+        };
+        modPublish::Calls().Rename = [](int f, const char* a, int t, const char* b) {
+            const int err = played.Rename(f, a, t, b);
+            count();
+            return err;
         };
         QString chosen;
         QCOMPARE(modStoreFiles::MoveFile(from.Fd, QStringLiteral("m"), to.Fd, QStringLiteral("m"),
                                          modStoreFiles::Sharing::OwnerOnly, chosen),
+                 0);
+        QCOMPARE(most, 1);
+        QCOMPARE(to.All(), QStringList{QStringLiteral("m.KVN")});
+        QVERIFY(from.All().isEmpty());
+        // The other copy, a moment late, finds the memo gone and leaves nothing.
+        QCOMPARE(modStoreFiles::MoveFile(from.Fd, QStringLiteral("m"), to.Fd, QStringLiteral("m"),
+                                         modStoreFiles::Sharing::OwnerOnly, chosen),
                  modPublish::kVanished);
-        QVERIFY(to.All().isEmpty());
+        QCOMPARE(to.All(), QStringList{QStringLiteral("m.KVN")});
+    }
+
+    // A memo left under two names by a move cut short before (one memo, two folders of its user)
+    // is named by check-store; two memos alike in words but not in date are not.
+    void checkStoreNamesAMemoStandingUnderTwoNames() {
+        ModelFixture model;
+        model.SetUpCurrentUser();
+        const QDateTime when(QDate(1999, 9, 23), QTime(14, 3, 5));
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", "clerk1-990923-140305", MemoBytes("clerk1", "6,clerk1,"),
+                when);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", "clerk1-990923-140305", MemoBytes("clerk1", "6,clerk1,"),
+                when);
+        PutMemo(model.Store, "clerk1", "KvNtO-[Read Memos]", "clerk1-990923-140306", MemoBytes("clerk1", "6,clerk1,"),
+                when.addSecs(1));
+        std::vector<StoreFinding> warnings;
+        QVERIFY(modStoreAudit::AuditStore(model.Store.Root(), &warnings).empty());
+        const auto twice = std::count_if(warnings.begin(), warnings.end(), [](const StoreFinding& w) {
+            return w.Note.contains(QStringLiteral("the same memo as")) && w.Path.endsWith("140305.KVN");
+        });
+        QCOMPARE(twice, 1);
+        QCOMPARE(std::count_if(warnings.begin(), warnings.end(),
+                               [](const StoreFinding& w) { return w.Note.contains(QStringLiteral("the same memo")); }),
+                 1);
     }
 
     // SMB answers some races with an I/O error: what stands on the share afterwards decides.

@@ -6,6 +6,8 @@
 #include "startup/clsApp.h"
 #include "store/Clock.h"
 #include "store/Scrambler.h"
+#include "store/StoreContext.h"
+#include "store/StoreFiles.h"
 #include "store/clsData.h"
 
 #include <QDir>
@@ -39,6 +41,7 @@ namespace {
 void ResetProcessState() {
     modStartUp::ResetState();
     modModel::ResetState();
+    modStoreFiles::ForgetIoErrors();
 }
 } // namespace
 
@@ -166,4 +169,17 @@ QByteArray ParameterFileBytes(const QList<QPair<QByteArray, QByteArray>>& parame
         bytes += modCommon::EnOrDeCode(value) + "\r\n";
     }
     return bytes;
+}
+
+ShareGoneScope::ShareGoneScope(const StoreFixture& store)
+    : msRoot(store.Root()), mAside(QDir(store.Root()).absoluteFilePath(QStringLiteral("../aside-XXXXXX"))) {
+    modStoreContext::SetHeldAccounts(true);
+    for (const QString& entry : QDir(msRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!QDir().rename(msRoot + entry, mAside.filePath(entry)))
+            qFatal("cannot move %s aside", qPrintable(entry));
+}
+
+ShareGoneScope::~ShareGoneScope() {
+    for (const QString& entry : QDir(mAside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir().rename(mAside.filePath(entry), msRoot + entry);
 }

@@ -70,5 +70,20 @@ private:
     QTemporaryDir mDir;
 };
 
+// The store's share gone for as long as it lives: the root reads as an empty directory, as the mount
+// point of a share whose server has stopped does, and the program has seen accounts there before.
+// The store's entries come back afterwards.
+class ShareGoneScope {
+public:
+    explicit ShareGoneScope(const StoreFixture& store);
+    ~ShareGoneScope();
+    ShareGoneScope(const ShareGoneScope&) = delete;
+    ShareGoneScope& operator=(const ShareGoneScope&) = delete;
+
+private:
+    QString msRoot;
+    QTemporaryDir mAside;
+};
+
 // The bytes of a parameter file, built independently of the writer.
 QByteArray ParameterFileBytes(const QList<QPair<QByteArray, QByteArray>>& parameters);

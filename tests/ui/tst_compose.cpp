@@ -1,5 +1,6 @@
 #include "MemoTestSupport.h"
 #include "store/DateText.h"
+#include "store/FilePublish.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/memo/frmNewMessage.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -242,6 +244,74 @@ private slots:
         QCOMPARE(messages[0].Items, QStringList{"Bob Jones"});
         QVERIFY(!compose.Window.isVisible());
         QCOMPARE(store.Files("alice", kNewMemosFolder).size(), 1);
+    }
+
+    // The share goes away while a memo is being written: Send and Save leave the window open with all
+    // that was typed, write nothing and say that the store cannot be reached; back again, Send works.
+    void aStoreOutOfReachKeepsTheMemoOpen_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("send") << "cmdSendMemo";
+        QTest::newRow("save as draft") << "cmdSaveMemo";
+    }
+    void aStoreOutOfReachKeepsTheMemoOpen() {
+        QFETCH(QString, button);
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Lunch", "At noon", {0});
+        {
+            const ShareGoneScope gone(store.Model.Store);
+            Click(&compose.Window, qPrintable(button));
+            QVERIFY(compose.Window.isVisible());
+            QCOMPARE(store.Model.Ui->InfoMessages.size(), 1);
+            QVERIFY(store.Model.Ui->InfoMessages[0].contains("cannot be reached"));
+        }
+        QCOMPARE(Subject(&compose.Window)->text(), QStringLiteral("Lunch"));
+        QCOMPARE(MemoBox(&compose.Window)->toPlainText(), QStringLiteral("At noon"));
+        QCOMPARE(Marked(ToList(&compose.Window)), QStringList{"Alice Smith"});
+        QVERIFY(store.Events.isEmpty());
+        for (const QString& folder : {kSentMemosFolder, kDraftMemosFolder})
+            QVERIFY(store.Files("clerk1", folder).isEmpty());
+        QVERIFY(store.Files("alice", kNewMemosFolder).isEmpty());
+
+        Click(&compose.Window, "cmdSendMemo");
+        QVERIFY(!compose.Window.isVisible());
+        QCOMPARE(store.Files("clerk1", kSentMemosFolder).size(), 1);
+        QCOMPARE(store.Files("alice", kNewMemosFolder).size(), 1);
+    }
+
+    // The share goes away after the sender's own file was written: those not reached are told as not
+    // reached, not as gone or out of space.
+    void aSendCutOffByTheShareSaysSo() {
+        MemoStore store;
+        Compose compose(store);
+        compose.Show();
+        compose.Write("Party", "Friday", {0, 1});
+        static std::optional<ShareGoneScope> gone;
+        static const StoreFixture* fixture;
+        static int renames;
+        fixture = &store.Model.Store;
+        renames = 0;
+        struct Reset {
+            ~Reset() {
+                modPublish::ResetCalls();
+                gone.reset();
+            }
+        } reset;
+        modPublish::Calls().RenameNoReplace = [](int f, const char* a, int t, const char* b) {
+            if (++renames == 1)
+                return ::renameat2(f, a, t, b, RENAME_NOREPLACE) == 0 ? 0 : errno;
+            if (!gone)
+                gone.emplace(*fixture);
+            return ENOTCONN;
+        };
+        modScriptedAnswers::QueueListMessage();
+        Click(&compose.Window, "cmdSendMemo");
+        const auto messages = modScriptedAnswers::ListMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].Message, QStringLiteral("The following user accounts did not receive your memo as the "
+                                                     "memo storage directory could not be reached:"));
+        QCOMPARE(messages[0].Items, (QStringList{"Alice Smith", "Bob Jones"}));
     }
 
     void rowsStayWithTheirAccountsAfterAReload() {

@@ -236,6 +236,39 @@ private slots:
         QCOMPARE(store.Files("clerk1", kReadMemosFolder).size(), 1);
     }
 
+    // The share goes away while a memo is shown: delete, move and print from the viewer are told as
+    // out of reach; the viewer stays on the memo, nothing moves, and the program runs on.
+    void theViewersCommandsWhileTheShareIsGone() {
+        MemoStore store;
+        store.Model.Store.PinClock(At(1));
+        store.Send("clerk1", {"alice"}, QStringLiteral("Sent 1"), "Text");
+        MainWindow main;
+        main.ShowFolder(kSentMemosFolder);
+        main.ClickRow(0);
+        QStringList shown;
+        ModalDriver driving(
+            [&](QDialog* d) {
+                {
+                    const ShareGoneScope gone(store.Model.Store);
+                    Press(d, "cmdDeleteMemo");
+                    shown << (d->isVisible() ? SubjectShown(d) : QString());
+                    modScriptedAnswers::QueueMoveToFolder(kReadMemosFolder);
+                    Press(d, "cmdMoveMemo");
+                    shown << (d->isVisible() ? SubjectShown(d) : QString());
+                }
+                Press(d, "cmdClose");
+            },
+            "frmSentMessage");
+        main.Click("cmdOpenMemo");
+        QVERIFY(driving.Acted() && !driving.Fired());
+        QCOMPARE(shown, (QStringList{"Sent 1", "Sent 1"}));
+        QCOMPARE(store.Model.Ui->InfoMessages.filter("cannot be reached").size(), 2);
+        QCOMPARE(store.Files("clerk1", kSentMemosFolder).size(), 1);
+        QVERIFY(store.Files("clerk1", kTrashFolder).isEmpty());
+        QVERIFY(store.Files("clerk1", kReadMemosFolder).isEmpty());
+        QCOMPARE(main.Subjects(), QStringList{"Sent 1"});
+    }
+
     void deleteAmongNewMemosGoesOnToTheNext() {
         MemoStore store;
         for (int i = 1; i <= 2; ++i) {

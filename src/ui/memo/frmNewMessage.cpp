@@ -327,37 +327,52 @@ bool frmNewMessage::SendSave(bool bSaveAsDraft, bool bTellSaved) {
     memo.SetSubject(txtSubject->text());
     memo.SetToUsers(toUsers);
 
-    // The new file is written first: should that fail, the draft it replaces is still there.
+    // The new file is written first: should that fail, the draft it replaces is still there. A store
+    // out of reach writes nothing, and the window stays open with all that was typed.
     QStringList failedNames;
     QStringList ownCopies;
-    if (bSaveAsDraft) {
-        memo.SaveMemo(QString(), QString());
-    } else {
-        QList<const clsUser*> recipients;
-        QStringList vanished;
-        for (const QString& userID : userIDs) {
-            if (const clsUser* user = gobjUsers ? gobjUsers->Item(userID) : nullptr)
-                recipients << user;
-            else
-                vanished << modMemoWindows::RowName(lstTo, userID);
+    bool bCopiesUnreachable = false;
+    const bool bWritten = modMemoWindows::RunReachingStore([&] {
+        if (bSaveAsDraft) {
+            memo.SaveMemo(QString(), QString());
+        } else {
+            QList<const clsUser*> recipients;
+            QStringList vanished;
+            for (const QString& userID : userIDs) {
+                if (const clsUser* user = gobjUsers ? gobjUsers->Item(userID) : nullptr)
+                    recipients << user;
+                else
+                    vanished << modMemoWindows::RowName(lstTo, userID);
+            }
+            const modDelivery::DeliveryResult result = modDelivery::SendMemo(memo, recipients);
+            failedNames = result.FailedFullNames + vanished;
+            bCopiesUnreachable = result.StoreUnreachable;
+            for (const auto& [user, fileName] : result.CopyFileNames)
+                if (user->UserID() == gsUserID)
+                    ownCopies << fileName;
         }
-        const modDelivery::DeliveryResult result = modDelivery::SendMemo(memo, recipients);
-        failedNames = result.FailedFullNames + vanished;
-        for (const auto& [user, fileName] : result.CopyFileNames)
-            if (user->UserID() == gsUserID)
-                ownCopies << fileName;
+    });
+    if (!bWritten) {
+        repaint();
+        return false;
     }
 
     // A draft already gone may have left its name free for the file just written; that one stays.
     const bool bReplacedByItself = bSaveAsDraft && mobjSelectedMemo.sFolderName == kDraftMemosFolder &&
                                    mobjSelectedMemo.sFileName == memo.FileName();
     if (!mobjSelectedMemo.IsNone()) {
+        bool bDraftGone = true;
         if (!bReplacedByItself) {
             clsMemo oldDraft;
             oldDraft.SetFileName(mobjSelectedMemo.sFileName);
-            oldDraft.DeleteMemoFileWithoutSendingToTrash(mobjSelectedMemo.sFolderName, mlStoredFolderOrderNo);
+            // The memo is written; a draft that cannot be reached now stays where it is.
+            bDraftGone = modMemoWindows::RunReachingStore(
+                [&] {
+                    oldDraft.DeleteMemoFileWithoutSendingToTrash(mobjSelectedMemo.sFolderName, mlStoredFolderOrderNo);
+                },
+                false);
         }
-        if (mEventsObj)
+        if (mEventsObj && bDraftGone)
             mEventsObj->RaiseMemoDeletedEvent(mobjSelectedMemo.sFileName, mobjSelectedMemo.sFolderName);
     }
     // The events go before any message, so a timer tick while the message is shown finds the new
@@ -380,8 +395,11 @@ bool frmNewMessage::SendSave(bool bSaveAsDraft, bool bTellSaved) {
         clsInfoMessage list;
         for (const QString& name : failedNames)
             list.AddItem(name);
-        list.DisplayMessage(QStringLiteral("The following user accounts did not receive your memo as either the disk "
-                                           "was full or they do not exist anymore:"));
+        list.DisplayMessage(bCopiesUnreachable
+                                ? QStringLiteral("The following user accounts did not receive your memo as the memo "
+                                                 "storage directory could not be reached:")
+                                : QStringLiteral("The following user accounts did not receive your memo as either "
+                                                 "the disk was full or they do not exist anymore:"));
         repaint();
     }
     if (!bSaveAsDraft)

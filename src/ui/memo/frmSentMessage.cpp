@@ -199,6 +199,12 @@ void frmSentMessage::ShowNavigated() {
         CloseWith(QString());
 }
 
+// The main window has gone on to another memo: one that cannot be read now is not shown half.
+void frmSentMessage::ShowNavigatedOrClose() {
+    if (!modMemoWindows::RunReachingStore([this] { ShowNavigated(); }))
+        CloseWith(QString());
+}
+
 void frmSentMessage::ContinueAfterRemoval() {
     if (!gbNavigated) {
         CloseWith(QString());
@@ -214,24 +220,28 @@ void frmSentMessage::ContinueAfterRemoval() {
         CloseWith(QString());
 }
 
+// The main window does what is asked through the hub; where the store cannot be reached meanwhile,
+// the memo stays shown and the user is told.
 void frmSentMessage::cmdNext_Click() {
-    if (mEventsObj)
-        mEventsObj->RaiseGoToNextMemo();
-    ShowNavigated();
+    if (mEventsObj && !modMemoWindows::RunReachingStore([this] { mEventsObj->RaiseGoToNextMemo(); }))
+        return;
+    ShowNavigatedOrClose();
 }
 
 void frmSentMessage::cmdPrevious_Click() {
-    if (mEventsObj)
-        mEventsObj->RaiseGoToPreviousMemo();
-    ShowNavigated();
+    if (mEventsObj && !modMemoWindows::RunReachingStore([this] { mEventsObj->RaiseGoToPreviousMemo(); }))
+        return;
+    ShowNavigatedOrClose();
 }
 
 void frmSentMessage::cmdDeleteMemo_Click() {
-    if (mEventsObj) {
-        mEventsObj->RaiseDeleteMemo();
-        mEventsObj->RaiseGoToNextMemo();
-    }
-    ContinueAfterRemoval();
+    if (mEventsObj && !modMemoWindows::RunReachingStore([this] {
+            mEventsObj->RaiseDeleteMemo();
+            mEventsObj->RaiseGoToNextMemo();
+        }))
+        return;
+    if (!modMemoWindows::RunReachingStore([this] { ContinueAfterRemoval(); }))
+        CloseWith(QString());
 }
 
 void frmSentMessage::cmdMoveMemo_Click() {
@@ -240,20 +250,26 @@ void frmSentMessage::cmdMoveMemo_Click() {
     if (msMoveToFolder.isEmpty())
         return;
     gsMoveToFolder = msMoveToFolder;
-    if (mEventsObj) {
-        mEventsObj->RaiseMoveMemo();
-        mEventsObj->RaiseGoToNextMemo();
-    }
-    ContinueAfterRemoval();
+    if (mEventsObj && !modMemoWindows::RunReachingStore([this] {
+            mEventsObj->RaiseMoveMemo();
+            mEventsObj->RaiseGoToNextMemo();
+        }))
+        return;
+    if (!modMemoWindows::RunReachingStore([this] { ContinueAfterRemoval(); }))
+        CloseWith(QString());
 }
 
 void frmSentMessage::cmdPrint_Click() {
     clsMemo* memo = mobjSelectedMemo.Memo();
     if (!memo)
         return;
+    // A content left to wait is read now.
+    QString content;
+    if (!modMemoWindows::RunReachingStore([&] { content = memo->Content(); }))
+        return;
     frmStatusMessage printing(this);
-    printing.AddPrintJob(memo->Subject(), memo->Content(), memo->Critical(), memo->FromExpanded(),
-                         memo->ToUsersExpanded(), memo->MemoDate());
+    printing.AddPrintJob(memo->Subject(), content, memo->Critical(), memo->FromExpanded(), memo->ToUsersExpanded(),
+                         memo->MemoDate());
     printing.exec();
     repaint();
 }

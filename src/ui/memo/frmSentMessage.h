@@ -60,6 +60,7 @@ protected:
 private:
     // After a step was asked for: show the memo the main window selected, or close.
     void ShowNavigated();
+    void ShowNavigatedOrClose();
     // After a delete or a move: go on to the next new memo, or close.
     void ContinueAfterRemoval();
     void CloseWith(const QString& sReturnMessage);

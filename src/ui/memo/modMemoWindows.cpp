@@ -1,10 +1,12 @@
 #include "ui/memo/modMemoWindows.h"
 
 #include "common/TextRules.h"
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/clsMemo.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "startup/clsUserInterface.h"
 #include "store/DateText.h"
 #include "ui/dialogs/modWindows.h"
 
@@ -267,6 +269,19 @@ QString QuotedMemoText(clsMemo& objEarlier) {
                              QString(),
                              modText::ToDisplayLineBreaks(objEarlier.Content())};
     return quoted.join('\n');
+}
+
+bool RunReachingStore(const std::function<void()>& command, bool bTell) {
+    try {
+        const modErrorHandling::clsUnreachableScope unreachable;
+        command();
+        return true;
+    } catch (const modErrorHandling::clsStoreUnreachable&) {
+        modCommon::ChangePointerToDefault();
+        if (bTell)
+            modCommon::ShowInfoMessage(modErrorHandling::StoreUnreachableMessage());
+        return false;
+    }
 }
 
 } // namespace modMemoWindows

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -91,5 +93,10 @@ QStringList SelectedUserIDs(const QListWidget* lst);
 QStringList SelectedNames(const QListWidget* lst);
 // The full name shown in the row of sUserID; empty when the list has no such row.
 QString RowName(const QListWidget* lst, const QString& sUserID);
+
+// Runs a command that reaches the store. Where the store cannot be reached (its share has gone) the
+// command stops where it stands, the user is told when bTell, and the result is false: the window
+// stays as it was, and the next try looks again.
+bool RunReachingStore(const std::function<void()>& command, bool bTell = true);
 
 } // namespace modMemoWindows
