@@ -400,6 +400,20 @@ QString Answer(const QString& sAsk, const QString& sStore, const QString& sMe, c
             shown.sort();
             return QStringLiteral("accounts ") + shown.join(',');
         });
+    if (sAsk == QLatin1String("accounts-twice"))
+        return StopOrAnswer(sStore, [] {
+            // As the window reads them at start and again a minute later: what is passed over is told once.
+            gobjUsers->GetUsers();
+            gobjUsers = std::make_unique<clsUsers>();
+            gobjUsers->GetUsers();
+            QStringList shown;
+            for (int i = 1; i <= gobjUsers->Count(); ++i)
+                shown << gobjUsers->Item(i)->UserID();
+            shown.sort();
+            const auto& ui = static_cast<FakeUserInterface&>(UserInterface());
+            return QStringLiteral("accounts ") + shown.join(',') +
+                   QStringLiteral(", told %1").arg(ui.InfoMessages.size());
+        });
     if (sAsk == QLatin1String("new-memos"))
         return StopOrAnswer(sStore, [&] {
             const int count = SignIn(sMe, sOther).Item(kNewMemosFolder)->RefreshMemos().Count();
@@ -847,8 +861,8 @@ QList<AttackCase> AttackCases() {
         {"account file emptied by its owner, met by another member's program",
          "empty-account",
          0,
-         "accounts",
-         "accounts ann",
+         "accounts-twice",
+         "accounts ann, told 1",
          {"1035 {planted}"}},
         // The receipt is not delivered, as to a folder that is a link or a file; the reader goes on.
         {.Name = "[New Memos] made read-only by a member who asked for read receipts",
