@@ -459,6 +459,12 @@ QString FormatFinding(const StoreFinding& finding) {
         finding.Number != 0 ? QString::number(finding.Number) + ' ' + path : QStringLiteral("warning ") + path;
     if (!finding.Note.isEmpty())
         line += QStringLiteral(" (") + finding.Note + ')';
+    else if (!finding.Twins.isEmpty()) {
+        QStringList others = finding.Twins;
+        others.removeAll(finding.Path);
+        line += QStringLiteral(" (clashes with ") + modText::ForTerminal(others.join(QStringLiteral(" and "))) +
+                QStringLiteral(": which one Kelvanote made cannot be told, so --quarantine moves neither)");
+    }
     return line;
 }
 

@@ -761,7 +761,8 @@ QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderInde
             for (const Listed& other : listed)
                 if (modText::CaseFolded(other.Name) == folded && IsDirectoryAt(directory.Fd(), other.DirName))
                     clash.append(other.DirName);
-            clash.sort(); // named alike, whatever the listing order
+            clash.removeDuplicates(); // a listing may give one entry twice while the directory changes
+            clash.sort();             // named alike, whatever the listing order
             if (clash.size() > 1)
                 HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, NamedPaths(userDir, clash));
         }
