@@ -71,6 +71,15 @@ private slots:
         });
         QVERIFY(reported);
     }
+
+    // On a terminal a byte that is no text and a name spelled with a backslash look apart, and an
+    // invisible format character cannot turn a line around.
+    void namesForTheTerminal() {
+        QCOMPARE(modText::BytesForTerminal("a-\xe9.KVN"), QStringLiteral("a-\\xe9.KVN"));
+        QCOMPARE(modText::BytesForTerminal("a-\\xe9.KVN"), QStringLiteral("a-\\\\xe9.KVN"));
+        QCOMPARE(modText::BytesForTerminal("caf\xc3\xa9\x1b"), QStringLiteral("caf\u00e9\\x1b"));
+        QCOMPARE(modText::ForTerminal(QStringLiteral("evil\u202Etxt.exe")), QStringLiteral("evil\\u202etxt.exe"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ForeignNames)
