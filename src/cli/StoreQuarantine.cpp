@@ -1,5 +1,6 @@
 #include "cli/StoreQuarantine.h"
 
+#include "common/TextRules.h"
 #include "store/Clock.h"
 
 #include <QByteArrayList>
@@ -319,9 +320,11 @@ void RestoreLevel(int iRunFd, int iStoreFd, const QString& sPath, const QByteArr
 
 // An entry of a clash, with what tells a person which one belongs: its owner and its dates.
 QString Described(const QString& sPath) {
+    // Said on a terminal, where a crafted name must not forge a line or drive it.
+    const QString shown = modText::ForTerminal(sPath);
     struct stat st {};
     if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0)
-        return sPath + QStringLiteral(" (") + Reason(errno) + ')';
+        return shown + QStringLiteral(" (") + Reason(errno) + ')';
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
@@ -331,7 +334,7 @@ QString Described(const QString& sPath) {
     const auto date = [](const timespec& t) {
         return QDateTime::fromSecsSinceEpoch(t.tv_sec).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
-    return sPath + QStringLiteral(" (owner ") + owner + QStringLiteral(", modified ") + date(st.st_mtim) +
+    return shown + QStringLiteral(" (owner ") + owner + QStringLiteral(", modified ") + date(st.st_mtim) +
            QStringLiteral(", changed ") + date(st.st_ctim) + ')';
 }
 
@@ -389,7 +392,7 @@ QuarantineResult Quarantine(const QString& sRoot, const std::vector<StoreFinding
                     described.append(Described(twin));
                 result.NotMoved.push_back(
                     {finding.Twins.join(QStringLiteral(" and ")),
-                     QStringLiteral("which of these the program made cannot be told, so neither is moved: ") +
+                     QStringLiteral("which of these Kelvanote made cannot be told, so neither is moved: ") +
                          described.join(QStringLiteral("; ")) +
                          QStringLiteral(" - look at both and move the one that does not belong by hand")});
             }

@@ -1294,7 +1294,7 @@ private slots:
             // account's cannot be told from its owner: both are named, neither is moved.
             {"twin-account",
              {"1000 {root}KvNtO-ANN", "1000 {root}KvNtO-ann"},
-             {"~not moved: {root}KvNtO-ANN and {root}KvNtO-ann: which of these the program made cannot be told.*"
+             {"~not moved: {root}KvNtO-ANN and {root}KvNtO-ann: which of these Kelvanote made cannot be told.*"
               "owner user 64102.*owner user 64101.*",
               "run: "},
              "accounts",
