@@ -287,6 +287,21 @@ QString ForTerminal(const QString& sText) {
     return shown;
 }
 
+QString ShownForTerminal(const QString& sShown) {
+    QString shown;
+    shown.reserve(sShown.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= sShown.size(); ++i) {
+        if (i < sShown.size() && sShown[i] != '\\')
+            continue;
+        shown += ForTerminal(sShown.mid(from, i - from));
+        if (i < sShown.size())
+            shown += u'\\';
+        from = i + 1;
+    }
+    return shown;
+}
+
 QString BytesForTerminal(const QByteArray& bytes) {
     QString shown;
     qsizetype i = 0;

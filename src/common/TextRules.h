@@ -46,6 +46,10 @@ QString UpperCase(const QString& sText);
 // Text from the store for a terminal: control characters (C0, DEL, C1) as "\xHH" and the backslash
 // doubled, so a crafted name or subject can neither forge a line of output nor drive the terminal.
 QString ForTerminal(const QString& sText);
+// A text made for showing already (a shown full name, an expanded list of names), for a terminal:
+// control and format characters escaped as ForTerminal escapes them, backslashes left as they are, so
+// an escape the text shows already is not escaped a second time.
+QString ShownForTerminal(const QString& sShown);
 // A name or path as the file system holds it, for a terminal: bytes that are no UTF-8 text as "\xHH",
 // the rest as ForTerminal shows it (so a name spelled with a backslash shows it doubled).
 QString BytesForTerminal(const QByteArray& bytes);
