@@ -196,7 +196,7 @@ int Send(const Options& options) {
     memo.SetToUsers(toUsers);
     QStringList notReceived = modDelivery::SendMemo(memo, recipients).FailedFullNames;
     for (QString& fullName : notReceived)
-        fullName = modText::ForTerminal(fullName);
+        fullName = modText::ShownForTerminal(fullName);
     if (!notReceived.isEmpty())
         Say(QStringLiteral("The following user accounts did not receive your memo as either the disk was full or "
                            "they do not exist anymore:\n") +
@@ -225,7 +225,7 @@ int List(const Options& options) {
     // Everything shown comes from the store: a crafted name or subject must not forge a line or a column.
     for (clsMemo* memo : rows)
         std::printf("%s\t%s\t%s\n", qPrintable(modText::ForTerminal(memo->MemoDate())),
-                    qPrintable(modText::ForTerminal(outgoing ? memo->ToUsersExpanded() : memo->FromExpanded())),
+                    qPrintable(modText::ShownForTerminal(outgoing ? memo->ToUsersExpanded() : memo->FromExpanded())),
                     qPrintable(modText::ForTerminal(memo->Subject())));
     return kOk;
 }
@@ -270,7 +270,7 @@ int Search(const Options& options) {
         memo.SetFrom(hit->From);
         std::printf("%s\t%s\t%s\t%s\n", qPrintable(modText::ForTerminal(hit->MemoDate)),
                     qPrintable(modText::ForTerminal(hit->FolderName)),
-                    qPrintable(modText::ForTerminal(memo.FromExpanded())),
+                    qPrintable(modText::ShownForTerminal(memo.FromExpanded())),
                     qPrintable(modText::ForTerminal(hit->Subject)));
     }
     return rows.empty() ? kFindings : kOk;

@@ -6,6 +6,7 @@
 #include "model/MemoRecord.h"
 #include "model/clsFolder.h"
 #include "model/clsUser.h"
+#include "store/EntryClashes.h"
 #include "store/FileSystemKind.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
@@ -92,8 +93,25 @@ public:
             Warn(msRoot, QStringLiteral("the file system does not keep the dates set on files: a memo copied into "
                                         "a folder here is dated when it was copied, which changes its place in "
                                         "the list and when the trash removes it"));
-        QStringList seen;
+        // User IDs ignore letter case: of two spellings, the one the program would not have made is
+        // named, as the program names it, whichever is listed first.
+        std::vector<QString> names;
+        std::vector<QString> keys;
         for (const DirEntry& entry : entries) {
+            QString userID;
+            names.push_back(entry.Name);
+            keys.push_back(entry.EntryKind == DirEntry::Kind::Directory && clsData::IsListedDirectory(entry.Name) &&
+                                   clsData::ParseUserDirectoryName(entry.Name, userID)
+                               ? modText::UpperCase(userID)
+                               : QString());
+        }
+        const int rootFd = ::open(QFile::encodeName(msRoot).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::vector<QStringList> clashes =
+            modEntryClashes::Judge(modEntryClashes::Kind::UserDirectories, rootFd, rootFd, names, keys);
+        if (rootFd >= 0)
+            ::close(rootFd);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const DirEntry& entry = entries[i];
             if (!clsData::IsListedDirectory(entry.Name))
                 continue;
             QString userID;
@@ -107,11 +125,10 @@ public:
                                         "account of this user ID cannot be made until it is removed"));
                 continue;
             }
-            if (!named || seen.contains(userID, Qt::CaseInsensitive)) {
-                Add(1000, msRoot + entry.Name);
+            if (!named || !clashes[i].isEmpty()) {
+                AddClash(1000, msRoot, entry, clashes[i]);
                 continue;
             }
-            seen.append(userID);
             Guarded(msRoot + entry.Name, [&] {
                 AuditUser(userID);
                 return Outcome::Fine;
@@ -123,7 +140,29 @@ public:
 private:
     void Add(long lNumber, const QString& sPath, const QString& sNote = QString(),
              const QStringList& entries = QStringList()) {
-        mFindings.push_back({lNumber, sPath, sNote, entries});
+        mFindings.push_back({lNumber, sPath, sNote, entries, {}, {}});
+    }
+
+    // Listed through its directories opened level by level without following links, as the program
+    // lists it: a member who swaps her directory for a link cannot have another's files reported
+    // under her path.
+    int ListBelowRoot(const QString& sDir, std::vector<DirEntry>& entries) const {
+        modStoreFiles::StoreDirectory directory;
+        QString level;
+        const int err = directory.Open(msRoot, sDir, level);
+        return err != 0 ? err : modStoreFiles::ReadDirectory(directory.Fd(), entries);
+    }
+
+    // An entry at which the program stops by its name: one whose name is no text here carries its
+    // bytes, so that it can be moved; one of a clash that cannot be told carries its twins.
+    void AddClash(long lNumber, const QString& sDir, const DirEntry& entry, const QStringList& clash = QStringList()) {
+        StoreFinding finding{lNumber, sDir + entry.Name, QString(), {}, {}, {}};
+        if (entry.Unrepresentable)
+            finding.RawPath = QFile::encodeName(sDir) + entry.RawName;
+        if (clash.size() > 1)
+            for (const QString& name : clash)
+                finding.Twins.append(sDir + name);
+        mFindings.push_back(std::move(finding));
     }
 
     // A share may keep the time of the write rather than the one set. Tried on a hidden file of
@@ -138,7 +177,7 @@ private:
         return keeps;
     }
 
-    void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote, {}}); }
+    void Warn(const QString& sPath, const QString& sNote) { mWarnings.push_back({0, sPath, sNote, {}, {}, {}}); }
 
     // A finding where those who need the entry may not use it as iWanted says: the user it belongs to
     // (uOwner), and in a shared store every member. True when it was reported.
@@ -262,7 +301,7 @@ private:
         }
 
         std::vector<DirEntry> entries;
-        if (const int err = modStoreFiles::ReadDirectory(userDir, entries)) {
+        if (const int err = ListBelowRoot(userDir, entries)) {
             if (err == EACCES)
                 Warn(userDir, kUnreadableNote);
             else
@@ -270,10 +309,20 @@ private:
             return;
         }
         // Folder names ignore letter case, and an own folder never takes the name of a default one.
-        QSet<QString> folderNames;
+        // Two own folders of one name are both named: which of them the user meant cannot be told.
+        QSet<QString> defaultNames;
         for (const QString& folder :
              {kNewMemosFolder, kReadMemosFolder, kSentMemosFolder, kDraftMemosFolder, kTrashFolder})
-            folderNames.insert(modText::CaseFolded(folder));
+            defaultNames.insert(modText::CaseFolded(folder));
+        QHash<QString, QStringList> ownFolders;
+        for (const DirEntry& entry : entries) {
+            QString folderName;
+            qint32 orderNo = 0;
+            if (entry.EntryKind == DirEntry::Kind::Directory && clsData::IsListedDirectory(entry.Name) &&
+                !clsData::IsDefaultFolderDirectoryName(entry.Name) &&
+                clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo))
+                ownFolders[modText::CaseFolded(folderName)].append(entry.Name);
+        }
         for (const DirEntry& entry : entries) {
             if (!clsData::IsListedDirectory(entry.Name))
                 continue;
@@ -287,14 +336,16 @@ private:
             }
             QString folderName;
             qint32 orderNo = 0;
-            if (isDefault)
+            if (isDefault) {
                 folderName = entry.Name.mid(clsData::kValidationText.size());
-            else if (!clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo) ||
-                     folderNames.contains(modText::CaseFolded(folderName))) {
-                Add(1000, path);
+            } else if (!clsData::ParseFolderDirectoryName(entry.Name, folderName, orderNo) ||
+                       defaultNames.contains(modText::CaseFolded(folderName))) {
+                AddClash(1000, userDir, entry);
                 continue;
-            } else
-                folderNames.insert(modText::CaseFolded(folderName));
+            } else if (const QStringList& same = ownFolders[modText::CaseFolded(folderName)]; same.size() > 1) {
+                AddClash(1000, userDir, entry, same);
+                continue;
+            }
             if (ReportedRefused(path, mOwner, kRead | kSearch, false))
                 continue;
             Guarded(path, [&] {
@@ -315,17 +366,37 @@ private:
 
         const QString dir = clsData::FolderDirectory(sUserID, sFolderName, lOrderNo);
         std::vector<DirEntry> entries;
-        if (const int err = modStoreFiles::ReadDirectory(dir, entries)) {
+        if (const int err = ListBelowRoot(dir, entries)) {
             if (err == EACCES)
                 Warn(sPath, kUnreadableNote);
             else
                 Add(err, dir);
             return;
         }
-        QSet<QString> names;
+        // Names that give one memo name: the one the program would not have made is named, as the
+        // program names it, whichever is listed first.
+        std::vector<QString> names;
+        std::vector<QString> keys;
+        for (const DirEntry& entry : entries) {
+            const bool file = entry.EntryKind == DirEntry::Kind::File && !entry.Name.startsWith('.');
+            names.push_back(entry.Name);
+            keys.push_back(file && !entry.Unrepresentable
+                               ? modText::CaseFolded(entry.Name.size() > clsData::kFileExt.size()
+                                                         ? entry.Name.chopped(clsData::kFileExt.size())
+                                                         : entry.Name)
+                               : QString());
+        }
+        const int rootFd = ::open(QFile::encodeName(msRoot).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int dirFd = ::open(QFile::encodeName(dir).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const std::vector<QStringList> clashes =
+            modEntryClashes::Judge(modEntryClashes::Kind::MemoFiles, rootFd, dirFd, names, keys);
+        for (const int fd : {rootFd, dirFd})
+            if (fd >= 0)
+                ::close(fd);
         QSet<QString> read;
         int writableFiles = 0;
-        for (const DirEntry& entry : entries) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const DirEntry& entry = entries[i];
             if (entry.Name.startsWith('.')) {
                 WarnIfLeftOver(dir, entry);
                 continue;
@@ -333,8 +404,8 @@ private:
             if (entry.EntryKind != DirEntry::Kind::File)
                 continue;
             // A name that is no text here cannot be opened again by its name: the reader stops at it.
-            if (entry.Unrepresentable) {
-                Add(1005, dir + entry.Name);
+            if (entry.Unrepresentable || !clashes[i].isEmpty()) {
+                AddClash(1005, dir, entry, clashes[i]);
                 continue;
             }
             // The reader takes every file for a memo file named by all but its last four characters.
@@ -349,12 +420,6 @@ private:
                 Add(1005, path, QString(), {listed});
                 continue;
             }
-            // Two names that give one memo name: the second one listed is not ours.
-            if (names.contains(modText::CaseFolded(memoName))) {
-                Add(1005, dir + entry.Name);
-                continue;
-            }
-            names.insert(modText::CaseFolded(memoName));
             if (ModeOf(dir + entry.Name) & kOthersWrite)
                 ++writableFiles;
             if (newMemos)
@@ -410,11 +475,18 @@ std::vector<StoreFinding> AuditStore(const QString& sRoot, std::vector<StoreFind
 
 QString FormatFinding(const StoreFinding& finding) {
     // Paths come from the store: a crafted name must not forge a line of its own.
-    const QString path = modText::ForTerminal(finding.Path);
+    const QString path =
+        finding.RawPath.isEmpty() ? modText::ForTerminal(finding.Path) : modText::BytesForTerminal(finding.RawPath);
     QString line =
         finding.Number != 0 ? QString::number(finding.Number) + ' ' + path : QStringLiteral("warning ") + path;
     if (!finding.Note.isEmpty())
         line += QStringLiteral(" (") + finding.Note + ')';
+    else if (!finding.Twins.isEmpty()) {
+        QStringList others = finding.Twins;
+        others.removeAll(finding.Path);
+        line += QStringLiteral(" (clashes with ") + modText::ForTerminal(others.join(QStringLiteral(" and "))) +
+                QStringLiteral(": which one Kelvanote made cannot be told, so --quarantine moves neither)");
+    }
     return line;
 }
 

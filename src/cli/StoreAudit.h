@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -13,6 +14,11 @@ struct StoreFinding {
     // What must be moved aside so that the program no longer stops here, where that is not Path
     // itself: an account's whole user directory, or the file whose listed name leads to Path.
     QStringList Entries;
+    // Entries that clash with Path (a letter-case twin, say) where which of them the program made
+    // cannot be told: all of them are named and none is moved automatically.
+    QStringList Twins = {};
+    // Path as the file system holds it, where its name is no text in this system's encoding.
+    QByteArray RawPath = {};
 };
 
 namespace modStoreAudit {

@@ -1,15 +1,20 @@
 #include "cli/StoreQuarantine.h"
 
+#include "common/TextRules.h"
 #include "store/Clock.h"
 
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -156,24 +161,76 @@ QString OpenQuarantine(int iRootFd, const QString& sRoot, bool bCreate, Fd& fd, 
     return QString();
 }
 
-// The entry's path below the store, one name a level; empty when it is not below the store.
-QStringList Levels(const QString& sRoot, QString sPath) {
-    while (sPath.endsWith('/') && sPath.size() > sRoot.size())
-        sPath.chop(1);
-    if (!sPath.startsWith(sRoot) || sPath.size() == sRoot.size())
+// The entry's path below the store, one name a level, as the file system holds the names; empty when
+// it is not below the store.
+QByteArrayList Levels(const QByteArray& root, QByteArray path) {
+    while (path.endsWith('/') && path.size() > root.size())
+        path.chop(1);
+    if (!path.startsWith(root) || path.size() == root.size())
         return {};
-    const QStringList levels = sPath.mid(sRoot.size()).split('/');
-    for (const QString& level : levels)
-        if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String(".."))
+    const QByteArrayList levels = path.mid(root.size()).split('/');
+    for (const QByteArray& level : levels)
+        if (level.isEmpty() || level == "." || level == "..")
             return {};
     // Nothing in the quarantine is quarantined again.
-    if (levels.first() == QLatin1String(kDirectoryName))
+    if (levels.first() == kDirectoryName)
         return {};
     return levels;
 }
 
-// Moves the entry at levels from the store into the run, making the directories on its way there.
-int MoveAside(int iRootFd, int iRunFd, const QStringList& levels) {
+// Where a run keeps the identity of each store directory it took entries out of (not the entries
+// themselves): a restore puts entries back only into those very directories, never into one that
+// someone made under the same name meanwhile.
+constexpr char kLevelsFile[] = ".kelvanote-levels";
+
+struct Identity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    uid_t Owner = 0;
+    bool operator==(const Identity&) const = default;
+};
+using LevelMap = QHash<QByteArray, Identity>; // by the path below the store
+
+Identity IdentityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_uid};
+}
+
+int WriteLevels(int iRunFd, const LevelMap& levels) {
+    QByteArray text;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it)
+        text += it.key().toHex() + ' ' + QByteArray::number(quint64(it->Device)) + ' ' +
+                QByteArray::number(quint64(it->Inode)) + ' ' + QByteArray::number(quint64(it->Owner)) + '\n';
+    const int fd = ::openat(iRunFd, kLevelsFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    const int err = written ? (::fsync(fd) == 0 ? 0 : errno) : errno;
+    ::close(fd);
+    return err;
+}
+
+LevelMap ReadLevels(int iRunFd) {
+    LevelMap levels;
+    const int fd = ::openat(iRunFd, kLevelsFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return levels;
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(fd);
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArrayList parts = line.split(' ');
+        if (parts.size() == 4)
+            levels.insert(QByteArray::fromHex(parts[0]), {dev_t(parts[1].toULongLong()), ino_t(parts[2].toULongLong()),
+                                                          uid_t(parts[3].toULongLong())});
+    }
+    return levels;
+}
+
+// Moves the entry at levels from the store into the run, making the directories on its way there, and
+// notes the identity of each store directory on the way in taken.
+int MoveAside(int iRootFd, int iRunFd, const QByteArrayList& levels, LevelMap& taken) {
     Fd from(::dup(iRootFd));
     Fd to(::dup(iRunFd));
     // Directories made on the way (with the directory each was made in), taken back on failure.
@@ -182,12 +239,19 @@ int MoveAside(int iRootFd, int iRunFd, const QStringList& levels) {
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             ::unlinkat(it->first.Get(), it->second.constData(), AT_REMOVEDIR);
     };
+    LevelMap onTheWay;
+    QByteArray below;
     for (qsizetype i = 0; i + 1 < levels.size(); ++i) {
-        const QByteArray name = QFile::encodeName(levels[i]);
+        const QByteArray& name = levels[i];
         Fd next;
         if (const int err = OpenLevel(from.Get(), name, next))
             return err;
         from = std::move(next);
+        struct stat st {};
+        if (::fstat(from.Get(), &st) != 0)
+            return errno;
+        below += (i > 0 ? "/" : "") + name;
+        onTheWay.insert(below, IdentityOf(st));
         const bool makes = ::mkdirat(to.Get(), name.constData(), 0700) == 0;
         if (!makes && errno != EEXIST) {
             const int err = errno;
@@ -202,14 +266,16 @@ int MoveAside(int iRootFd, int iRunFd, const QStringList& levels) {
             made.emplace_back(Fd(::dup(to.Get())), name);
         to = std::move(next);
     }
-    const QByteArray name = QFile::encodeName(levels.last());
-    const int err = MoveNoReplace(from.Get(), name, to.Get());
+    const int err = MoveNoReplace(from.Get(), levels.last(), to.Get());
     if (err)
         takeBack();
+    else
+        taken.insert(onTheWay);
     return err;
 }
 
-void RestoreLevel(int iRunFd, int iStoreFd, const QString& sPath, RestoreResult& result) {
+void RestoreLevel(int iRunFd, int iStoreFd, const QString& sPath, const QByteArray& below, const LevelMap& taken,
+                  RestoreResult& result) {
     QByteArrayList names;
     if (const int err = ListRaw(iRunFd, names)) {
         result.NotRestored.push_back({sPath, Reason(err)});
@@ -217,7 +283,10 @@ void RestoreLevel(int iRunFd, int iStoreFd, const QString& sPath, RestoreResult&
     }
     std::sort(names.begin(), names.end());
     for (const QByteArray& name : names) {
+        if (below.isEmpty() && name == kLevelsFile)
+            continue;
         const QString path = sPath + QFile::decodeName(name);
+        const QByteArray here = below.isEmpty() ? name : below + '/' + name;
         struct stat st {};
         const int found = ::fstatat(iStoreFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
         if (found != 0 && found != ENOENT) {
@@ -231,18 +300,42 @@ void RestoreLevel(int iRunFd, int iStoreFd, const QString& sPath, RestoreResult&
                 result.Restored.append(path);
             continue;
         }
-        // A directory on the way to what was moved: the store still has it, so go down to the entries.
+        // A directory on the way to what was moved: entries go back into it only where it is the very
+        // directory they were taken out of, not one that someone made under its name meanwhile.
         Fd runLevel;
         Fd storeLevel;
-        if (!IsRealDirectory(iRunFd, name) || OpenLevel(iRunFd, name, runLevel) != 0 ||
-            OpenLevel(iStoreFd, name, storeLevel) != 0) {
+        struct stat opened {};
+        const auto recorded = taken.constFind(here);
+        if (!IsRealDirectory(iRunFd, name) || recorded == taken.cend() || OpenLevel(iRunFd, name, runLevel) != 0 ||
+            OpenLevel(iStoreFd, name, storeLevel) != 0 || ::fstat(storeLevel.Get(), &opened) != 0 ||
+            !(IdentityOf(opened) == *recorded)) {
             result.NotRestored.push_back({path, Reason(EEXIST)});
             continue;
         }
-        RestoreLevel(runLevel.Get(), storeLevel.Get(), path + '/', result);
+        RestoreLevel(runLevel.Get(), storeLevel.Get(), path + '/', here, taken, result);
         // Gone only once all it held is back.
         ::unlinkat(iRunFd, name.constData(), AT_REMOVEDIR);
     }
+}
+
+// An entry of a clash, with what tells a person which one belongs: its owner and its dates.
+QString Described(const QString& sPath) {
+    // Said on a terminal, where a crafted name must not forge a line or drive it.
+    const QString shown = modText::ForTerminal(sPath);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0)
+        return shown + QStringLiteral(" (") + Reason(errno) + ')';
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    const QString owner = ::getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found
+                              ? QString::fromLocal8Bit(found->pw_name)
+                              : QStringLiteral("user ") + QString::number(st.st_uid);
+    const auto date = [](const timespec& t) {
+        return QDateTime::fromSecsSinceEpoch(t.tv_sec).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    return shown + QStringLiteral(" (owner ") + owner + QStringLiteral(", modified ") + date(st.st_mtim) +
+           QStringLiteral(", changed ") + date(st.st_ctim) + ')';
 }
 
 bool IsPlainName(const QString& sName) {
@@ -260,7 +353,8 @@ QStringList Runs(const QString& sRoot) {
     Fd root;
     Fd quarantine;
     QByteArrayList names;
-    if (OpenRoot(sRoot, root) != 0 || OpenLevel(root.Get(), kDirectoryName, quarantine) != 0 ||
+    // One that others could have made or changed holds nothing to restore.
+    if (OpenRoot(sRoot, root) != 0 || !OpenQuarantine(root.Get(), sRoot, false, quarantine).isEmpty() ||
         ListRaw(quarantine.Get(), names) != 0)
         return {};
     QStringList runs;
@@ -273,7 +367,9 @@ QStringList Runs(const QString& sRoot) {
 
 QuarantineResult Quarantine(const QString& sRoot, const std::vector<StoreFinding>& findings) {
     QuarantineResult result;
-    std::vector<QStringList> picked;
+    const QByteArray rootBytes = QFile::encodeName(sRoot);
+    std::vector<QByteArrayList> picked;
+    QSet<QStringList> toldTwins;
     for (const StoreFinding& finding : findings) {
         if (!finding.Note.isEmpty()) {
             result.Left.push_back({finding.Path, finding.Note});
@@ -287,18 +383,40 @@ QuarantineResult Quarantine(const QString& sRoot, const std::vector<StoreFinding
                      .arg(QString::fromLocal8Bit(std::strerror(int(finding.Number))))});
             continue;
         }
-        for (const QString& entry : finding.Entries.isEmpty() ? QStringList{finding.Path} : finding.Entries) {
-            const QStringList levels = Levels(sRoot, entry);
+        // Which of two clashing entries is the genuine one cannot be told: a person decides.
+        if (!finding.Twins.isEmpty()) {
+            if (!toldTwins.contains(finding.Twins)) {
+                toldTwins.insert(finding.Twins);
+                QStringList described;
+                for (const QString& twin : finding.Twins)
+                    described.append(Described(twin));
+                result.NotMoved.push_back(
+                    {finding.Twins.join(QStringLiteral(" and ")),
+                     QStringLiteral("which of these Kelvanote made cannot be told, so neither is moved: ") +
+                         described.join(QStringLiteral("; ")) +
+                         QStringLiteral(" - look at both and move the one that does not belong by hand")});
+            }
+            continue;
+        }
+        QList<QByteArray> entries;
+        if (!finding.RawPath.isEmpty())
+            entries.append(finding.RawPath);
+        else
+            for (const QString& entry : finding.Entries.isEmpty() ? QStringList{finding.Path} : finding.Entries)
+                entries.append(QFile::encodeName(entry));
+        for (const QByteArray& entry : entries) {
+            const QByteArrayList levels = Levels(rootBytes, entry);
             if (levels.isEmpty())
-                result.NotMoved.push_back({entry, QStringLiteral("not an entry below the memo storage directory")});
+                result.NotMoved.push_back(
+                    {QFile::decodeName(entry), QStringLiteral("not an entry below the memo storage directory")});
             else if (std::find(picked.begin(), picked.end(), levels) == picked.end())
                 picked.push_back(levels);
         }
     }
     // An entry inside another that moves goes with it.
     std::sort(picked.begin(), picked.end());
-    std::vector<QStringList> tops;
-    for (const QStringList& levels : picked)
+    std::vector<QByteArrayList> tops;
+    for (const QByteArrayList& levels : picked)
         if (tops.empty() || levels.mid(0, tops.back().size()) != tops.back())
             tops.push_back(levels);
     if (tops.empty())
@@ -331,13 +449,11 @@ QuarantineResult Quarantine(const QString& sRoot, const std::vector<StoreFinding
         return result;
     }
 
-    for (const QStringList& levels : tops) {
-        const QString path = sRoot + levels.join('/');
-        if (const int err = MoveAside(root.Get(), runFd.Get(), levels))
-            result.NotMoved.push_back(
-                {path, err == ENOENT && path.contains(QChar::ReplacementCharacter)
-                           ? QStringLiteral("its name is no valid text in this system's encoding: move it by hand")
-                           : Reason(err)});
+    LevelMap taken;
+    for (const QByteArrayList& levels : tops) {
+        const QString path = QFile::decodeName(rootBytes + levels.join('/'));
+        if (const int err = MoveAside(root.Get(), runFd.Get(), levels, taken))
+            result.NotMoved.push_back({path, Reason(err)});
         else
             result.Moved.append(path);
     }
@@ -347,6 +463,12 @@ QuarantineResult Quarantine(const QString& sRoot, const std::vector<StoreFinding
             ::unlinkat(root.Get(), kDirectoryName, AT_REMOVEDIR);
     } else {
         result.Run = run;
+        // Without it the run still goes back, but only into directories that are not there.
+        if (const int err = WriteLevels(runFd.Get(), taken))
+            result.NotMoved.push_back({Directory(sRoot) + '/' + run + '/' + QLatin1String(kLevelsFile),
+                                       QStringLiteral("cannot be written (") + Reason(err) +
+                                           QStringLiteral("): a restore of this run puts nothing into a directory "
+                                                          "the store still holds")});
     }
     return result;
 }
@@ -379,8 +501,11 @@ RestoreResult Restore(const QString& sRoot, const QString& sRun) {
         result.Failure = err == ENOENT ? noSuchRun : Directory(sRoot) + '/' + sRun + QStringLiteral(": ") + Reason(err);
         return result;
     }
-    RestoreLevel(run.Get(), root.Get(), sRoot, result);
+    RestoreLevel(run.Get(), root.Get(), sRoot, QByteArray(), ReadLevels(run.Get()), result);
     // The run, and the quarantine with it, go once they are empty; what is left stays.
+    QByteArrayList left;
+    if (ListRaw(run.Get(), left) == 0 && left == QByteArrayList{kLevelsFile})
+        ::unlinkat(run.Get(), kLevelsFile, 0);
     if (::unlinkat(quarantine.Get(), runName.constData(), AT_REMOVEDIR) == 0)
         ::unlinkat(root.Get(), kDirectoryName, AT_REMOVEDIR);
     return result;

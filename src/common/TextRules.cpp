@@ -278,8 +278,61 @@ QString ForTerminal(const QString& sText) {
             shown += QStringLiteral("\\\\");
         else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
             shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        // Invisible format characters (a right-to-left override, say) would make a line read otherwise.
+        else if (c.category() == QChar::Other_Format)
+            shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         else
             shown += c;
+    }
+    return shown;
+}
+
+QString ShownForTerminal(const QString& sShown) {
+    QString shown;
+    shown.reserve(sShown.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= sShown.size(); ++i) {
+        if (i < sShown.size() && sShown[i] != '\\')
+            continue;
+        shown += ForTerminal(sShown.mid(from, i - from));
+        if (i < sShown.size())
+            shown += u'\\';
+        from = i + 1;
+    }
+    return shown;
+}
+
+QString BytesForTerminal(const QByteArray& bytes) {
+    QString shown;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        // The longest run that is UTF-8 text is shown as ForTerminal shows text; a byte that begins no
+        // such text as "\xHH", which the doubled backslash of a name's own keeps apart from it.
+        qsizetype end = i;
+        while (end < bytes.size()) {
+            const auto lead = static_cast<unsigned char>(bytes[end]);
+            const int length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+            bool whole = length > 0 && end + length <= bytes.size();
+            for (int k = 1; whole && k < length; ++k)
+                whole = (static_cast<unsigned char>(bytes[end + k]) & 0xC0) == 0x80;
+            if (whole && length > 1) {
+                const QString decoded = QString::fromUtf8(bytes.mid(end, length));
+                whole = !decoded.contains(QChar::ReplacementCharacter);
+            }
+            if (!whole)
+                break;
+            end += length;
+        }
+        shown += ForTerminal(QString::fromUtf8(bytes.mid(i, end - i)));
+        if (end < bytes.size()) {
+            shown += QStringLiteral("\\x%1").arg(int(static_cast<unsigned char>(bytes[end])), 2, 16, QLatin1Char('0'));
+            ++end;
+        }
+        i = end;
     }
     return shown;
 }

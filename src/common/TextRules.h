@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What a text field may hold: its name in messages, its length and the kinds of characters.
@@ -45,6 +46,13 @@ QString UpperCase(const QString& sText);
 // Text from the store for a terminal: control characters (C0, DEL, C1) as "\xHH" and the backslash
 // doubled, so a crafted name or subject can neither forge a line of output nor drive the terminal.
 QString ForTerminal(const QString& sText);
+// A text made for showing already (a shown full name, an expanded list of names), for a terminal:
+// control and format characters escaped as ForTerminal escapes them, backslashes left as they are, so
+// an escape the text shows already is not escaped a second time.
+QString ShownForTerminal(const QString& sShown);
+// A name or path as the file system holds it, for a terminal: bytes that are no UTF-8 text as "\xHH",
+// the rest as ForTerminal shows it (so a name spelled with a backslash shows it doubled).
+QString BytesForTerminal(const QByteArray& bytes);
 // A full name read from a file, as every list and message shows it: held to the length the account
 // dialog allows, control and invisible format characters shown as ForTerminal shows them, and other
 // blanks shown as plain blanks (the dialog stores none of these, so only a forged file holds them).

@@ -129,8 +129,10 @@ QString GetErrorText(long lErrorNumber) {
            QString::number(lErrorNumber);
 }
 
-QString IncompleteAccountFileText() {
-    return QStringLiteral("An incomplete account file was found and was deleted - Please Restart Kelvanote");
+QString IncompleteAccountFileText(const QString& sPath) {
+    return QStringLiteral("The following incomplete account file was found and was deleted - Please Restart "
+                          "Kelvanote: ") +
+           sPath;
 }
 
 QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription) {

@@ -108,8 +108,9 @@ bool IsStoreUnreachable(int iErrno);
 QString StoreUnreachableMessage();
 
 QString GetErrorText(long lErrorNumber);
-// Error 1035 where the empty file was an account file: the table's text speaks of a memo.
-QString IncompleteAccountFileText();
+// Error 1035 where the empty file was an account file, which was deleted: the table's text speaks of
+// a memo.
+QString IncompleteAccountFileText(const QString& sPath);
 QString BuildErrorMessage(long lErrorNumber, const QString& sErrorSource, const QString& sDescription);
 
 } // namespace modErrorHandling

@@ -71,7 +71,10 @@ std::optional<MemoRecord> ReadMemoRecord(const clsData& file, const QString& sOw
         record.Content = Text(file, values, Content);
     else
         Required(file, values, Content);
-    record.Subject = Text(file, values, Subject);
+    // The longest subject the program writes is a read receipt's: a prefix and 200 characters. A
+    // longer one is cut, so a forged file cannot make every list and notification carry it.
+    constexpr qsizetype kLongestSubject = 200 + 14;
+    record.Subject = Text(file, values, Subject).left(kLongestSubject);
     record.ReadReceipt = Flag(file, values, ReadReceipt);
     record.Critical = Flag(file, values, Critical);
     record.Draft = Flag(file, values, Draft);

@@ -131,10 +131,7 @@ QString clsMemo::GetNextUserID() {
     return msRecipients.value(mlCursor);
 }
 
-void clsMemo::SaveMemo(const QString& sUserID, const QString& sFolderName) {
-    const QString userID = modCommon::AccountUserID(sUserID.isEmpty() ? gsUserID : sUserID);
-    const QString folderName = !sFolderName.isEmpty() ? sFolderName : mbDraft ? kDraftMemosFolder : kSentMemosFolder;
-    clsData data;
+void clsMemo::AddParameters(clsData& data) {
     data.AddParameter(QStringLiteral("Critical"), BooleanText(mbCritical));
     data.AddParameter(QStringLiteral("Draft"), BooleanText(mbDraft));
     data.AddParameter(QStringLiteral("From"), msFrom);
@@ -143,11 +140,33 @@ void clsMemo::SaveMemo(const QString& sUserID, const QString& sFolderName) {
     data.AddParameter(QStringLiteral("To"), msToUsers);
     // Readers that leave the content unread stop at it, so it must come last.
     data.AddParameter(QStringLiteral("Content"), Content());
+}
+
+void clsMemo::SaveMemo(const QString& sUserID, const QString& sFolderName) {
+    const QString userID = modCommon::AccountUserID(sUserID.isEmpty() ? gsUserID : sUserID);
+    const QString folderName = !sFolderName.isEmpty() ? sFolderName : mbDraft ? kDraftMemosFolder : kSentMemosFolder;
+    clsData data;
+    AddParameters(data);
     QString fileName;
     msMemoDate = data.SaveDataToFile(fileName, userID, folderName);
     msFileName = fileName;
     msSavedUserID = userID;
     msSavedFolderName = folderName;
+}
+
+bool clsMemo::DeliverMemo(const QString& sUserID, const QString& sFolderName) {
+    const QString userID = modCommon::AccountUserID(sUserID);
+    clsData data;
+    AddParameters(data);
+    QString fileName;
+    QString date;
+    if (!data.DeliverDataToFile(fileName, userID, sFolderName, date))
+        return false;
+    msMemoDate = date;
+    msFileName = fileName;
+    msSavedUserID = userID;
+    msSavedFolderName = sFolderName;
+    return true;
 }
 
 bool clsMemo::CopyMemo(const QString& sToUserID, const QString& sToFolder, QString* sNewFileName) {

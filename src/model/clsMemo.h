@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <utility>
 
+class clsData;
 class clsFolder;
 
 // One memo: the values of its file, the file's name and date, and derived values.
@@ -53,6 +54,9 @@ public:
     QString GetNextUserID();
 
     void SaveMemo(const QString& sUserID, const QString& sFolderName);
+    // Saves the memo into a default folder of another user (a read receipt into her "[New Memos]");
+    // false when that folder is not there or refuses it.
+    bool DeliverMemo(const QString& sUserID, const QString& sFolderName);
     // False when the copy could not be made; sNewFileName, when given, receives the copy's name.
     bool CopyMemo(const QString& sToUserID, const QString& sToFolder, QString* sNewFileName = nullptr);
     QString DeleteMemoFile(const QString& sFolderName, qint32 lOrderNo, const QString& sToFolderName,
@@ -61,6 +65,7 @@ public:
     bool DeleteMemoFileWithoutSendingToTrash(const QString& sFolderName, qint32 lOrderNo);
 
 private:
+    void AddParameters(clsData& data);
     static QString ExpandUser(const QString& sUserID);
 
     QString msFileName;

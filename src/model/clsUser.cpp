@@ -110,7 +110,8 @@ std::optional<clsUser::AccountRecord> clsUser::ReadAccount(clsData& data, const 
     if (!modText::SameUpperCase(text(UserID), sUserID))
         data.RaiseTamperedFileError();
     AccountRecord account;
-    account.FullName = text(FullName);
+    // The account dialog takes at most 40 characters; one more keeps a longer name shown as cut.
+    account.FullName = text(FullName).left(41);
     account.TelephoneNumber = text(TelephoneNo);
     account.Password = text(Password);
     account.DateCreated = text(DateCreated);

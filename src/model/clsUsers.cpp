@@ -4,6 +4,7 @@
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsUser.h"
+#include "startup/clsUserInterface.h"
 #include "store/Clock.h"
 #include "store/DateText.h"
 #include "store/OrderedReads.h"
@@ -82,6 +83,11 @@ void clsUsers::GetUsers() {
         reads.Finish();
         listingStop->Raise();
     }
+    // Told once a run for each file: an account file that only its owner may remove.
+    for (const QString& path : clsData::TakePassedOverAccountFiles())
+        UserInterface().ShowInfoMessage(QStringLiteral("The account file ") + modText::ForTerminal(path) +
+                                        QStringLiteral(" is empty, so that account is left out until its owner "
+                                                       "starts Kelvanote, which removes the file"));
 }
 
 clsUser* clsUsers::Add(const QString& sUserID) {

@@ -23,8 +23,9 @@ bool SendReadReceipt(clsMemo& objOpened, clsMemo& objReceipt) {
     objReceipt.SetReadReceipt(false);
     objReceipt.SetSubject(QStringLiteral("READ RECEIPT: ") + objOpened.Subject());
     objReceipt.SetToUsers(modCommon::CreateUserStringFromUserID(objOpened.From()));
-    objReceipt.SaveMemo(sender, kNewMemosFolder);
-    return true;
+    // Her "[New Memos]" is hers to block, as a link, a file or a mode that refuses others: the receipt
+    // is then not delivered, as for an account gone.
+    return objReceipt.DeliverMemo(sender, kNewMemosFolder);
 }
 
 } // namespace modReadReceipt

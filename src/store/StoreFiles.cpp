@@ -210,6 +210,8 @@ QString DecodeName(const char* name, qsizetype length, bool& bCaseFolded, bool& 
     return QString::fromLatin1(name, length);
 }
 
+std::atomic<bool> gbListingsReversed{false};
+
 // Takes over dir and closes it.
 int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDropSuffix) {
     entries.clear();
@@ -241,15 +243,22 @@ int ReadOpenDirectory(DIR* dir, std::vector<DirEntry>& entries, const char* sDro
         QString decoded = DecodeName(name, qsizetype(length), caseFolded, unrepresentable);
         if (unrepresentable && dropped) // shown whole, as it stands in the directory
             decoded = EscapedName(name, qsizetype(length + suffixLength));
-        entries.push_back({std::move(decoded), kind, dropped && !unrepresentable, caseFolded, unrepresentable});
+        entries.push_back({std::move(decoded), kind, dropped && !unrepresentable, caseFolded, unrepresentable,
+                           unrepresentable ? QByteArray(name) : QByteArray()});
         errno = 0;
     }
     const int err = errno;
     ::closedir(dir);
+    if (gbListingsReversed)
+        std::reverse(entries.begin(), entries.end());
     return err;
 }
 
 } // namespace
+
+void SetListingsReversed(bool bReversed) {
+    gbListingsReversed = bReversed;
+}
 
 int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries) {
     entries.clear();

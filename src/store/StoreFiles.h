@@ -36,9 +36,12 @@ struct DirEntry {
     // The name's bytes are not text in the file system's encoding (a Latin-1 name on a UTF-8 system):
     // Name then shows them as \xHH and cannot be used to open the entry again.
     bool Unrepresentable = false;
+    QByteArray RawName; // the name's bytes, kept only where it is Unrepresentable
 };
 
 // Every entry but "." and "..", in the order the file system gives.
+// Tests list every directory in reverse order too, so that no decision is seen to follow the order.
+void SetListingsReversed(bool bReversed);
 int ReadDirectory(const QString& sPath, std::vector<DirEntry>& entries);
 // A name that ends with sDropSuffix (and is longer) comes without it, marked SuffixDropped.
 int ReadDirectory(int iDirFd, std::vector<DirEntry>& entries, const char* sDropSuffix = nullptr);

@@ -8,19 +8,25 @@
 #include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/DefaultFolders.h"
+#include "store/EntryClashes.h"
 #include "store/FilePublish.h"
+#include "store/FolderNameReservation.h"
 #include "store/Scrambler.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 using modErrorHandling::HandleError;
@@ -342,6 +348,40 @@ void clsData::ReadMemoFilesAhead(const std::vector<QString>& names, size_t lFirs
     mBatch->Read(mOpenFolder->Directory.Fd(), mAheadNames);
 }
 
+QByteArray clsData::EncodedParameters(const QString& sDir, const char* procedure) const {
+    QByteArray bytes;
+    for (const auto& [name, value] : mParameters) {
+        const auto plain = modCodepage::Encode(value);
+        const auto plainName = modCodepage::Encode(name);
+        if (!plain || !plainName)
+            HandleSystemError(EILSEQ, Source(procedure), sDir);
+        bytes += modCommon::EnOrDeCode(("[ParameterName=" + *plainName + "]")) + kLineEnd;
+        bytes += modCommon::EnOrDeCode("[ParameterLength=" + QByteArray::number(plain->size()) + "]") + kLineEnd;
+        bytes += modCommon::EnOrDeCode(*plain) + kLineEnd;
+    }
+    return bytes;
+}
+
+bool clsData::DeliverDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName,
+                                QString& sDate) {
+    const QString dir = FolderDirectory(sUserID, sFolderName, 0);
+    const QByteArray bytes = EncodedParameters(dir, "DeliverDataToFile");
+    // Another member's folder is hers to keep as she likes: one that is gone, is no real directory or
+    // refuses the file in any way does not receive it, and nothing is left behind.
+    modStoreFiles::StoreDirectory directory;
+    QString level;
+    if (directory.Open(Root(), dir, level) != 0)
+        return false;
+    const QDateTime now = modClock::Now();
+    QString chosen;
+    if (modStoreFiles::PublishNewFile(directory.Fd(), sUserID + '-' + modDateText::FormatMemoStamp(now), bytes, now,
+                                      MemoFileSharing(sFolderName, 0), chosen) != 0)
+        return false;
+    sFileName = chosen;
+    sDate = LocalDateText(now.toSecsSinceEpoch());
+    return true;
+}
+
 QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName) {
     QString dir = Root();
     modStoreFiles::Sharing dirSharing = modStoreFiles::Sharing::OwnerOnly;
@@ -359,16 +399,7 @@ QString clsData::SaveDataToFile(QString& sFileName, const QString& sUserID, cons
     modStoreFiles::StoreDirectory directory;
     OpenOrMakeDirectory(dir, dirSharing, directory, "SaveDataToFile");
 
-    QByteArray bytes;
-    for (const auto& [name, value] : mParameters) {
-        const auto plain = modCodepage::Encode(value);
-        const auto plainName = modCodepage::Encode(name);
-        if (!plain || !plainName)
-            HandleSystemError(EILSEQ, Source("SaveDataToFile"), dir);
-        bytes += modCommon::EnOrDeCode(("[ParameterName=" + *plainName + "]")) + kLineEnd;
-        bytes += modCommon::EnOrDeCode("[ParameterLength=" + QByteArray::number(plain->size()) + "]") + kLineEnd;
-        bytes += modCommon::EnOrDeCode(*plain) + kLineEnd;
-    }
+    const QByteArray bytes = EncodedParameters(dir, "SaveDataToFile");
 
     QString path;
     if (!sFolderName.isEmpty()) {
@@ -443,6 +474,7 @@ bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const Q
     mbVanished = false;
     mbInUse = false;
     mbNeedsCallingThread = false;
+    mbPassedOver = false;
     mFile = {sUserID, sFolderName, lOrderNo, sFileName};
     modStoreFiles::FileTimes times;
     if (const int err = ReadFile(times)) {
@@ -496,14 +528,25 @@ bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const Q
         // The very file that was read goes, through the directory it was read from; a file put in its
         // place meanwhile stays. The store audit only looks, and another member's file is not ours to
         // remove.
+        int err = EPERM;
         if (!modStoreContext::IsLookOnly() && mOpenFolder) {
-            const int err = modStoreFiles::RemoveFile(mOpenFolder->Directory.Fd(), mFile.FileName + kFileExt, &times);
+            err = modStoreFiles::RemoveFile(mOpenFolder->Directory.Fd(), mFile.FileName + kFileExt, &times);
             if (err != 0 && err != ENOENT && err != EACCES && err != EPERM && err != modStoreFiles::kReplaced)
                 HandleSystemError(err, Source("LoadDataFromFile"), FilePath());
         }
-        if (sFolderName.isEmpty())
+        if (sFolderName.isEmpty()) {
+            // Only its owner can write an account file, so an empty one that this reader may not remove
+            // is passed over as no account: it harms its owner alone, whose program removes it. One
+            // removed or replaced by someone else meanwhile is looked at again next time.
+            if (err != 0) {
+                mbPassedOver = err == EACCES || err == EPERM;
+                if (mbPassedOver)
+                    NotePassedOverAccountFile(FilePath());
+                return false;
+            }
             modErrorHandling::HandleFailure(1035, Source("LoadDataFromFile"),
-                                            modErrorHandling::IncompleteAccountFileText());
+                                            modErrorHandling::IncompleteAccountFileText(FilePath()));
+        }
         HandleError(1035, Source("LoadDataFromFile"), false, QString());
     }
     return true;
@@ -616,19 +659,51 @@ clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecod
     return ReadOutcome::Complete;
 }
 
+namespace {
+std::mutex gPassedOverMutex;
+QStringList gPassedOverAccountFiles; // each once
+qsizetype glPassedOverTold = 0;
+} // namespace
+
+void clsData::NotePassedOverAccountFile(const QString& sPath) {
+    const std::lock_guard lock(gPassedOverMutex);
+    if (!gPassedOverAccountFiles.contains(sPath))
+        gPassedOverAccountFiles.append(sPath);
+}
+
+QStringList clsData::TakePassedOverAccountFiles() {
+    const std::lock_guard lock(gPassedOverMutex);
+    const QStringList untold = gPassedOverAccountFiles.mid(glPassedOverTold);
+    glPassedOverTold = gPassedOverAccountFiles.size();
+    return untold;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Listings
 
 QString clsData::GetFirstUserID() {
     const QString root = Root();
+    modStoreFiles::StoreDirectory rootDir;
+    QString level;
     std::vector<DirEntry> entries;
-    if (const int err = modStoreFiles::ReadDirectory(root, entries))
+    int err = rootDir.Open(root, root, level);
+    if (err == 0)
+        err = modStoreFiles::ReadDirectory(rootDir.Fd(), entries);
+    if (err != 0)
         HandleSystemError(err, Source("GetFirstUserID"), root);
     msEntries.clear();
-    msSeenUserIDs.clear();
-    for (const DirEntry& e : entries)
-        if (e.EntryKind == DirEntry::Kind::Directory && IsListedDirectory(e.Name))
+    std::vector<QString> keys;
+    for (const DirEntry& e : entries) {
+        QString userID;
+        if (e.EntryKind == DirEntry::Kind::Directory && IsListedDirectory(e.Name)) {
             msEntries.push_back(e.Name);
+            keys.push_back(ParseUserDirectoryName(e.Name, userID) ? modText::UpperCase(userID) : QString());
+        }
+    }
+    // User IDs ignore letter case, the file system does not: of two spellings, the one the program
+    // would not have made is named, whichever is listed first.
+    msNamedWith =
+        modEntryClashes::Judge(modEntryClashes::Kind::UserDirectories, rootDir.Fd(), rootDir.Fd(), msEntries, keys);
     mlCursor = 0;
     return GetNextUserID();
 }
@@ -636,16 +711,22 @@ QString clsData::GetFirstUserID() {
 QString clsData::GetNextUserID() {
     if (mlCursor >= msEntries.size())
         return QString();
-    const QString& entry = msEntries[mlCursor++];
+    const size_t at = mlCursor++;
+    const QString& entry = msEntries[at];
     QString userID;
-    // User IDs ignore letter case, the file system does not: a second spelling is not ours.
-    const qsizetype seenBefore = msSeenUserIDs.size();
-    if (ParseUserDirectoryName(entry, userID))
-        msSeenUserIDs.insert(modText::UpperCase(userID));
-    if (msSeenUserIDs.size() == seenBefore)
+    if (!ParseUserDirectoryName(entry, userID))
         HandleError(1000, Source("RemoveValidationText"), false, Root() + entry);
+    if (!msNamedWith[at].isEmpty())
+        HandleError(1000, Source("RemoveValidationText"), false, NamedPaths(Root(), msNamedWith[at]));
     modStoreContext::SetHeldAccounts(true);
     return userID;
+}
+
+QString clsData::NamedPaths(const QString& sDir, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(sDir + name);
+    return paths.join(QStringLiteral(" and "));
 }
 
 void clsData::AddFolder(const QString& sName, qint32 lOrderNo) {
@@ -667,20 +748,44 @@ QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderInde
     if (err != 0)
         HandleSystemError(err, Source("GetFirstNonDefFolder"), userDir);
     // Folder names ignore letter case, and an own folder never takes the name of a default one.
-    QSet<QString> names;
+    QSet<QString> defaults;
     for (const QString& folder : kDefaultFolderNames)
-        names.insert(modText::CaseFolded(folder));
+        defaults.insert(modText::CaseFolded(folder));
+    struct Listed {
+        QString DirName;
+        QString Name;
+        qint32 OrderNo;
+    };
+    std::vector<Listed> listed;
+    QHash<QString, int> count;
     for (const DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::Directory || !IsListedDirectory(e.Name) ||
             IsDefaultFolderDirectoryName(e.Name))
             continue;
         qint32 orderNo = 0;
         const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);
-        const QString folded = modText::CaseFolded(name);
-        if (names.contains(folded))
+        if (defaults.contains(modText::CaseFolded(name)))
             HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, userDir + e.Name);
-        names.insert(folded);
-        AddFolder(name, orderNo);
+        ++count[modText::CaseFolded(name)];
+        listed.push_back({e.Name, name, orderNo});
+    }
+    for (const Listed& folder : listed) {
+        const QString folded = modText::CaseFolded(folder.Name);
+        if (count.value(folded) > 1) {
+            // A listing made while another copy of the program renamed a folder may show it under both
+            // names: only folders that are still there clash, and then none of them is the one.
+            if (!IsDirectoryAt(directory.Fd(), folder.DirName))
+                continue;
+            QStringList clash;
+            for (const Listed& other : listed)
+                if (modText::CaseFolded(other.Name) == folded && IsDirectoryAt(directory.Fd(), other.DirName))
+                    clash.append(other.DirName);
+            clash.removeDuplicates(); // a listing may give one entry twice while the directory changes
+            clash.sort();             // named alike, whatever the listing order
+            if (clash.size() > 1)
+                HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, NamedPaths(userDir, clash));
+        }
+        AddFolder(folder.Name, folder.OrderNo);
     }
     return GetNextNonDefFolder(lOrderIndex, lOrderNo);
 }
@@ -734,29 +839,40 @@ std::vector<QString> clsData::ListMemos(const QString& sFolderName, qint32 lOrde
     const bool mayRepeat = std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
         return e.EntryKind == DirEntry::Kind::File && (!e.SuffixDropped || !e.CaseFolded);
     });
-    QSet<QString> names;
-    if (mayRepeat)
-        names.reserve(qsizetype(entries.size()));
+    // Of names that give one memo name, the one the program would not have made is named (a stray
+    // beside a memo, a letter-case variant), whichever is listed first.
+    std::vector<QStringList> named;
+    if (mayRepeat) {
+        std::vector<QString> fileNames;
+        std::vector<QString> keys;
+        for (const DirEntry& e : entries) {
+            if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
+                continue;
+            fileNames.push_back(e.SuffixDropped ? e.Name + kFileExt : e.Name);
+            keys.push_back(e.Unrepresentable ? QString() : modText::CaseFolded(TakeOffFileExt(fileNames.back())));
+        }
+        QString level;
+        if (const int rootErr = mRootDirectory.IsOpen() ? 0 : mRootDirectory.Open(msRoot, msRoot, level))
+            HandleSystemError(rootErr, Source("GetFirstMemo"), msRoot);
+        named = modEntryClashes::Judge(modEntryClashes::Kind::MemoFiles, mRootDirectory.Fd(), directory.Fd(), fileNames,
+                                       keys);
+    }
     memos.reserve(entries.size());
+    size_t file = 0;
     for (DirEntry& e : entries) {
         if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
             continue;
+        if (mayRepeat && !named[file++].isEmpty())
+            HandleError(1005, Source("GetFirstMemo"), false, NamedPaths(dir, named[file - 1]));
         // A name whose bytes are no text here could not be opened by its name again: not ours.
         if (e.Unrepresentable)
             HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name);
         // A name listed with the extension comes without it; another is reported as it was listed.
-        QString listed;
         if (!e.SuffixDropped) {
-            listed = e.Name;
+            const QString listed = e.Name;
             e.Name = TakeOffFileExt(listed);
             if (!modStoreFiles::ExistsAt(directory.Fd(), e.Name + kFileExt))
                 HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name + kFileExt);
-        }
-        if (mayRepeat) {
-            const qsizetype namesBefore = names.size();
-            names.insert(modText::CaseFolded(e.Name));
-            if (names.size() == namesBefore)
-                HandleError(1005, Source("GetFirstMemo"), false, dir + (e.SuffixDropped ? e.Name + kFileExt : listed));
         }
         memos.push_back(std::move(e.Name));
     }
@@ -881,6 +997,12 @@ void clsData::DeleteFileWithoutTrash(const QString& sUserID, const QString& sFol
     NoteRaced(err, dir + sFileName + kFileExt, "DeleteFileWithoutTrash");
 }
 
+bool clsData::IsDirectoryAt(int iDirFd, const QString& sName) {
+    struct stat st {};
+    return ::fstatat(iDirFd, QFile::encodeName(sName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
 bool clsData::OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName) {
     std::vector<DirEntry> entries;
     if (modStoreFiles::ReadDirectory(iUserDirFd, entries) != 0)
@@ -897,19 +1019,31 @@ bool clsData::OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, con
 }
 
 bool clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
-    // Another copy of the program may have made a folder of this name under another number a moment
-    // ago: two folders of one name would stop every later start.
-    if (lOrderNo != 0) {
-        modStoreFiles::StoreDirectory user;
-        if (OpenDirectory(UserDirectory(sUserID), user, "SaveFolder") == 0 &&
-            OwnFolderNameTaken(user.Fd(), sFolderName, GetFolderName(sFolderName, lOrderNo))) {
-            mbVanished = true;
-            return false;
-        }
+    if (lOrderNo == 0) {
+        modStoreFiles::StoreDirectory directory;
+        OpenOrMakeDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), FolderSharing(sFolderName, lOrderNo),
+                            directory, "SaveFolder");
+        return true;
     }
-    modStoreFiles::StoreDirectory directory;
-    OpenOrMakeDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), FolderSharing(sFolderName, lOrderNo),
-                        directory, "SaveFolder");
+    // Another copy of the program may make a folder of this name under another number at this very
+    // moment: two folders of one name would stop every later start.
+    const QString userDir = UserDirectory(sUserID);
+    const QString dirName = GetFolderName(sFolderName, lOrderNo);
+    modStoreFiles::StoreDirectory user;
+    int err = OpenDirectory(userDir, user, "SaveFolder");
+    clsFolderNameReservation reservation;
+    if (err == 0)
+        err = reservation.Take(user.Fd(), sFolderName);
+    if (err == EEXIST || (err == 0 && OwnFolderNameTaken(user.Fd(), sFolderName, dirName))) {
+        mbVanished = true;
+        return false;
+    }
+    if (err == 0)
+        err = modStoreFiles::MakeDirectory(user.Fd(), dirName, FolderSharing(sFolderName, lOrderNo));
+    if (err == ENOTDIR)
+        HandleError(1000, Source("SaveFolder"), false, userDir + dirName);
+    if (err != 0)
+        HandleSystemError(err, Source("SaveFolder"), userDir + dirName);
     return true;
 }
 
@@ -946,6 +1080,9 @@ bool clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFol
     // A new name that another copy of the program gave a folder meanwhile, under another number, is
     // taken as well.
     const bool newFolderName = modText::CaseFolded(sOldFolderName) != modText::CaseFolded(sNewFolderName);
+    clsFolderNameReservation reservation;
+    if (err == 0 && newFolderName)
+        err = reservation.Take(directory.Fd(), sNewFolderName);
     if (err == 0 && newFolderName && OwnFolderNameTaken(directory.Fd(), sNewFolderName, oldName))
         err = EEXIST;
     if (err == 0)

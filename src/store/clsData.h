@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <utility>
@@ -47,6 +48,10 @@ public:
     }
     std::vector<std::pair<QString, QString>> DecodedParameters() const;
     QString SaveDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName);
+    // A new memo file written into a default folder of another user, which must be there already:
+    // false when it is not, or refuses the file in any way (nothing is left behind then); otherwise
+    // the memo name and its date text.
+    bool DeliverDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName, QString& sDate);
     // Reading many files with one object keeps one buffer for them all, and the memo files of one
     // folder are read through the folder opened once.
     // False when the file is empty or cut short but so new that its writer may still be at work, or
@@ -131,6 +136,12 @@ public:
     // True when a folder was not removed because it is not empty: another copy of the program put a
     // memo into it meanwhile.
     bool NotEmpty() const { return mbNotEmpty; }
+    // True when the account file read last was empty and not this reader's to remove: it was passed
+    // over as no account.
+    bool PassedOver() const { return mbPassedOver; }
+    // The account files passed over since the last call, each named once a run, for the user to be
+    // told.
+    static QStringList TakePassedOverAccountFiles();
 
     // Paths of the store, each ending with "/" for a directory.
     static QString UserDirectory(const QString& sUserID);
@@ -166,6 +177,10 @@ private:
     static QString GetFolderName(const QString& sName, qint32 lOrderNo);
     static QString RemoveValidationTextAndOrderNo(const QString& sName, const QString& sFullPath, qint32& lOrderNo);
     static QString TakeOffFileExt(const QString& sFileName);
+    static void NotePassedOverAccountFile(const QString& sPath);
+    QByteArray EncodedParameters(const QString& sDir, const char* procedure) const;
+    // The full paths of the names in sDir, for a message that names all of them.
+    static QString NamedPaths(const QString& sDir, const QStringList& names);
     static QString ReturnDate(const QString& sPath);
     static int OpenDirectory(const QString& sDir, modStoreFiles::StoreDirectory& dir, const char* procedure);
     static void OpenOrMakeDirectory(const QString& sDir, modStoreFiles::Sharing sharing,
@@ -174,6 +189,7 @@ private:
     // Sets Vanished or InUse for an error that another program caused and gives true; ends the
     // program for any other error; false for none.
     bool NoteRaced(int iErr, const QString& sPath, const char* procedure);
+    static bool IsDirectoryAt(int iDirFd, const QString& sName);
     // An own folder of that name (letter case ignored) other than the directory sExceptDirName.
     static bool OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName);
     bool ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
@@ -228,10 +244,12 @@ private:
     std::vector<qint32> mlOrderNos;
     std::vector<bool> mbTaken;
     size_t mlCursor = 0;
-    QSet<QString> msSeenUserIDs; // upper case
+    // Account listing: for each entry, the names it clashes with as reported (empty: it stands).
+    std::vector<QStringList> msNamedWith;
     bool mbVanished = false;
     bool mbInUse = false;
     bool mbNotEmpty = false;
+    bool mbPassedOver = false;
     bool mbLeaveStoreUnchanged = false;
     bool mbOnWorker = false;
     bool mbNeedsCallingThread = false;

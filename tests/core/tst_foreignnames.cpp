@@ -71,6 +71,20 @@ private slots:
         });
         QVERIFY(reported);
     }
+
+    // On a terminal a byte that is no text and a name spelled with a backslash look apart, and an
+    // invisible format character cannot turn a line around.
+    void namesForTheTerminal() {
+        QCOMPARE(modText::BytesForTerminal("a-\xe9.KVN"), QStringLiteral("a-\\xe9.KVN"));
+        QCOMPARE(modText::BytesForTerminal("a-\\xe9.KVN"), QStringLiteral("a-\\\\xe9.KVN"));
+        QCOMPARE(modText::BytesForTerminal("caf\xc3\xa9\x1b"), QStringLiteral("caf\u00e9\\x1b"));
+        QCOMPARE(modText::ForTerminal(QStringLiteral("evil\u202Etxt.exe")), QStringLiteral("evil\\u202etxt.exe"));
+        // A shown full name has its escapes already: the terminal gets them once.
+        const QString shown = modText::ShownName(QStringLiteral("Ann\x1b[8m \\ Boss"));
+        QCOMPARE(shown, QStringLiteral("Ann\\x1b[8m \\\\ Boss"));
+        QCOMPARE(modText::ShownForTerminal(shown), shown);
+        QCOMPARE(modText::ShownForTerminal(QStringLiteral("a\x1b\\x1b")), QStringLiteral("a\\x1b\\x1b"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ForeignNames)

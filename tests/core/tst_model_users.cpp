@@ -1,4 +1,6 @@
 #include "model/clsFolder.h"
+#include "model/clsMemo.h"
+#include "model/clsMemos.h"
 #include "store/clsData.h"
 #include "support/ModelFixture.h"
 
@@ -160,6 +162,33 @@ private slots:
             QVERIFY(fatal.Message.contains(model.Store.Root() + kAccountFile));
         else
             QCOMPARE(gobjUsers->Item(QStringLiteral("bob"))->FullName(), QStringLiteral("Bob Jones"));
+    }
+
+    // A forged file may hold far more than the program ever writes: what every list, window and
+    // notification carries is cut to the most the program writes.
+    void overlongFullNameAndSubjectAreCutWhenRead() {
+        ModelFixture model;
+        model.Store.PinClock(QDateTime::currentDateTime().addSecs(120));
+        clsFolders& folders = model.SetUpCurrentUser();
+        model.Store.MakeUser(QStringLiteral("bob"));
+        model.Store.WriteFile(kAccountFile, ParameterFileBytes({{"UserID", "bob"},
+                                                                {"FullName", QByteArray(100000, 'B')},
+                                                                {"Password", "secret"},
+                                                                {"TelephoneNo", "555"},
+                                                                {"DateCreated", "09:05:03 7/Dec/1999"}}));
+        QCOMPARE(gobjUsers->Add(QStringLiteral("bob"))->FullName().size(), 41);
+        PutMemo(model.Store, "clerk1", "KvNtO-[New Memos]", "bob-990923-140305",
+                ParameterFileBytes({{"Critical", "False"},
+                                    {"Draft", "False"},
+                                    {"From", "bob"},
+                                    {"ReadReceipt", "False"},
+                                    {"Subject", QByteArray(400000, 'S')},
+                                    {"To", "6,clerk1,"},
+                                    {"Content", "text"}}),
+                QDateTime::currentDateTime().addDays(-1));
+        clsMemos& memos = folders.Item(QStringLiteral("[New Memos]"))->RefreshMemos();
+        QCOMPARE(memos.Count(), 1);
+        QCOMPARE(memos.Item(1)->Subject().size(), 214);
     }
 
     void malformedVerifierNeverMatches() {

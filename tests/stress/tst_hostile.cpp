@@ -39,8 +39,8 @@ struct Setting {
 
 struct HostileCase {
     const char* Name;
-    // Changes the store; returns the paths at which the program may stop (the entry listed second,
-    // where two give one key), or nothing when it must not stop.
+    // Changes the store; returns the paths at which the program may stop (the entry the program would
+    // not have made, where two give one key), or nothing when it must not stop.
     std::function<QStringList(Setting&)> Plant;
     Action Do;
     long Number = -1;
@@ -50,6 +50,9 @@ struct HostileCase {
     // directory is reached by the audit, as by the program's start, only through the listing.
     long AuditNumber = kAsProgram;
     static constexpr long kAsProgram = -2;
+    // Two entries clash and which of them the program made cannot be told: both are named, by the
+    // program and the audit, and neither is moved aside.
+    bool BothNamed = false;
 };
 
 const QString kClerk = QStringLiteral("KvNtO-clerk1/");
@@ -193,15 +196,22 @@ QList<HostileCase> Cases() {
          Action::ReadFolder, 1005, kReadMemosFolder},
         {"memo names differing in case",
          [](Setting& s) {
-             s.Store.WriteFile(Folder(kNewMemosFolder) + "bob-1.KVN", GoodMemo());
-             s.Store.WriteFile(Folder(kNewMemosFolder) + "BOB-1.KVN", GoodMemo());
-             return QStringList{Path(s, Folder(kNewMemosFolder) + "bob-1.KVN"),
-                                Path(s, Folder(kNewMemosFolder) + "BOB-1.KVN")};
+             s.Store.WriteFile(Folder(kNewMemosFolder) + "bob-261218-101010.KVN", GoodMemo());
+             s.Store.WriteFile(Folder(kNewMemosFolder) + "BOB-261218-101010.KVN", GoodMemo());
+             return QStringList{Path(s, Folder(kNewMemosFolder) + "BOB-261218-101010.KVN")};
          },
          Action::ReadFolder, 1005},
+        {"memo names differing in case, neither spelled as an account",
+         [](Setting& s) {
+             s.Store.WriteFile(Folder(kNewMemosFolder) + "bob-1.KVN", GoodMemo());
+             s.Store.WriteFile(Folder(kNewMemosFolder) + "BOB-1.KVN", GoodMemo());
+             return QStringList{Path(s, Folder(kNewMemosFolder) + "BOB-1.KVN"),
+                                Path(s, Folder(kNewMemosFolder) + "bob-1.KVN")};
+         },
+         Action::ReadFolder, 1005, kNewMemosFolder, false, HostileCase::kAsProgram, true},
         {"own folders differing in case",
          [](Setting& s) { return Dir(s, kClerk + "KvNtO-3-Plans") + Dir(s, kClerk + "KvNtO-4-PLANS"); },
-         Action::LoadFolders, 1000},
+         Action::LoadFolders, 1000, kNewMemosFolder, false, HostileCase::kAsProgram, true},
         {"own folder called like a default folder", [](Setting& s) { return Dir(s, kClerk + "KvNtO-3-[new memos]"); },
          Action::LoadFolders, 1000},
         // Names that would drive a terminal or forge lines of the message that names them.
@@ -402,6 +412,8 @@ private slots:
             QStringList shownPaths;
             for (const QString& p : paths)
                 shownPaths << modText::ForTerminal(p);
+            if (c.BothNamed)
+                shownPaths = QStringList{shownPaths.join(QStringLiteral(" and "))};
             if (c.Number != -1) {
                 QVERIFY2(shownPaths.contains(path), qPrintable(QStringLiteral("%1: %2").arg(c.Name, said)));
                 ++stopped;
@@ -415,6 +427,7 @@ private slots:
                 for (const StoreFinding& f : modStoreAudit::AuditStore(model.Store.Root()))
                     lines << QString::number(f.Number) + ' ' + modText::ForTerminal(f.Path) +
                                  (f.Note.isEmpty() ? "" : " (young)");
+                lines.sort(); // two entries named alike are listed in either order
                 return lines.join('\n');
             });
             QString expected;
@@ -422,6 +435,9 @@ private slots:
                 expected = "1010 " + modText::ForTerminal(paths.value(0)) + " (young)";
             else if (c.AuditNumber != HostileCase::kAsProgram && c.AuditNumber != -1)
                 expected = QString::number(c.AuditNumber) + ' ' + modText::ForTerminal(paths.value(0));
+            else if (c.BothNamed)
+                expected = QString::number(c.Number) + ' ' + modText::ForTerminal(paths.value(0)) + '\n' +
+                           QString::number(c.Number) + ' ' + modText::ForTerminal(paths.value(1));
             else if (c.AuditNumber == HostileCase::kAsProgram && c.Number != -1)
                 expected = QString::number(c.Number) + ' ' + path;
             QVERIFY2(audited == expected, qPrintable(QStringLiteral("%1: audit said \"%2\"").arg(c.Name, audited)));
@@ -452,6 +468,12 @@ private slots:
                 QFAIL(c.Name);
             }
             const QStringList outsideBefore = Contents(outside);
+            if (c.BothNamed) {
+                const modStoreQuarantine::QuarantineResult result =
+                    modStoreQuarantine::Quarantine(model.Store.Root(), modStoreAudit::AuditStore(model.Store.Root()));
+                QVERIFY2(result.Moved.isEmpty() && result.NotMoved.size() == 1, c.Name);
+                continue;
+            }
             const QString failure = RunGuarded([&] { return quarantine_check::RoundTrip(model.Store.Root()); });
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(c.Name, failure)));
             QVERIFY2(Contents(outside) == outsideBefore, c.Name);

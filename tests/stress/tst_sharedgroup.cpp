@@ -9,6 +9,7 @@
 
 #include "StressSupport.h"
 #include "cli/StoreAudit.h"
+#include "cli/StoreQuarantine.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
@@ -24,6 +25,8 @@
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
 #include "store/Clock.h"
+#include "store/DateText.h"
+#include "store/StoreFiles.h"
 #include "store/clsData.h"
 #include "support/FakeUserInterface.h"
 #include "support/ModelFixture.h"
@@ -315,6 +318,41 @@ QString Plant(FakeUserInterface& ui, const QString& sCase, const QString& sStore
         Expect(::symlink(path(myDir).constData(), path(link).constData()) == 0, "symlink");
         return link;
     }
+    if (sCase.startsWith(QLatin1String("blocked-new-memos-"))) {
+        // Memos that ask for a read receipt, then her own "[New Memos]" closed to everyone.
+        SignIn(sMe, sOther);
+        DeliverCopy(sStore, sOther, QStringLiteral("Please confirm"), true);
+        const QString folder = myDir + QStringLiteral("KvNtO-[New Memos]");
+        Expect(::chmod(path(folder).constData(), sCase.endsWith(QLatin1String("0000")) ? 0 : 0500) == 0, "chmod");
+        return folder;
+    }
+    if (sCase == QLatin1String("twin-account") || sCase == QLatin1String("account-of-other")) {
+        // Her own password and the other's full name, in a directory that spells the other's user ID in
+        // capitals, or under the other's very user ID while the other's account is away.
+        clsUser account;
+        account.SetUserID(sCase == QLatin1String("twin-account") ? sOther.toUpper() : sOther);
+        account.SetFullName(FullName(sOther));
+        account.SetPassword(Password(sMe));
+        account.SetDateCreated(modDateText::FormatDateText(modClock::Now()));
+        account.SaveUserInfo();
+        return sStore + QStringLiteral("KvNtO-") + account.UserID();
+    }
+    if (sCase == QLatin1String("twin-memo") || sCase == QLatin1String("stray-memo")) {
+        // Beside a memo she delivered to the other, a forgery under its name in capitals, or a stray
+        // file under its name with another ending.
+        SignIn(sMe, sOther);
+        const QString genuine = DeliverCopy(sStore, sOther, QStringLiteral("Genuine"));
+        const QString name = QFileInfo(genuine).fileName().chopped(4);
+        const QString file =
+            otherNew + (sCase == QLatin1String("twin-memo") ? name.toUpper() + QStringLiteral(".KVN") : name + ".bak");
+        const QByteArray bytes =
+            MemoBytes(sMe.toLatin1(), QByteArray::number(sOther.size()) + ',' + sOther.toLatin1() + ',', "Forged");
+        const int fd = ::open(path(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+        Expect(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(),
+               QStringLiteral("writing the forgery"));
+        ::close(fd);
+        return file;
+    }
     if (sCase.startsWith(QLatin1String("name-"))) {
         SignIn(sMe, sOther);
         gobjUser->SetFullName(ForgedFullName(sCase, sOther));
@@ -362,6 +400,20 @@ QString Answer(const QString& sAsk, const QString& sStore, const QString& sMe, c
             shown.sort();
             return QStringLiteral("accounts ") + shown.join(',');
         });
+    if (sAsk == QLatin1String("accounts-twice"))
+        return StopOrAnswer(sStore, [] {
+            // As the window reads them at start and again a minute later: what is passed over is told once.
+            gobjUsers->GetUsers();
+            gobjUsers = std::make_unique<clsUsers>();
+            gobjUsers->GetUsers();
+            QStringList shown;
+            for (int i = 1; i <= gobjUsers->Count(); ++i)
+                shown << gobjUsers->Item(i)->UserID();
+            shown.sort();
+            const auto& ui = static_cast<FakeUserInterface&>(UserInterface());
+            return QStringLiteral("accounts ") + shown.join(',') +
+                   QStringLiteral(", told %1").arg(ui.InfoMessages.size());
+        });
     if (sAsk == QLatin1String("new-memos"))
         return StopOrAnswer(sStore, [&] {
             const int count = SignIn(sMe, sOther).Item(kNewMemosFolder)->RefreshMemos().Count();
@@ -400,6 +452,14 @@ QString Answer(const QString& sAsk, const QString& sStore, const QString& sMe, c
                 .arg(count)
                 .arg(receipts)
                 .arg(folders.Item(kReadMemosFolder)->RefreshMemos().Count());
+        });
+    if (sAsk == QLatin1String("new-memo-text"))
+        return StopOrAnswer(sStore, [&] {
+            clsMemos& memos = SignIn(sMe, sOther).Item(kNewMemosFolder)->RefreshMemos();
+            QStringList texts;
+            for (int i = 1; i <= memos.Count(); ++i)
+                texts << memos.Item(i)->Content().section(QStringLiteral("\r\n"), 0, 0);
+            return QStringLiteral("new memos: ") + texts.join(',');
         });
     if (sAsk == QLatin1String("long-id"))
         // Neither the logon name nor the account dialog's check lets such a user ID be made.
@@ -576,11 +636,16 @@ void AuditWhileExchanged(const QString& sStore, int iRounds) {
 int RunWorker(int argc, char* argv[]) {
     if (argc != 6 && argc != 7)
         Fail(QStringLiteral("usage: --worker PHASE STORE USERID OTHERUSERID [CASE]"));
-    const QString phase = QString::fromLocal8Bit(argv[2]);
+    QString phase = QString::fromLocal8Bit(argv[2]);
     const QString store = QString::fromLocal8Bit(argv[3]);
     const QString me = QString::fromLocal8Bit(argv[4]);
     const QString other = QString::fromLocal8Bit(argv[5]);
     const QString which = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString();
+    // Every directory listed the other way round: no decision may follow the listing order.
+    if (phase.endsWith(QLatin1String("@reversed"))) {
+        modStoreFiles::SetListingsReversed(true);
+        phase.chop(9);
+    }
     modErrorHandling::SetErrorPresenter([](long, const QString&, const QString& sMessage) {
         Fail(QStringLiteral("fatal error: ") + QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     });
@@ -609,6 +674,24 @@ int RunWorker(int argc, char* argv[]) {
     } else if (phase == QLatin1String("findings")) {
         PinClockLater();
         PrintFindings(store);
+    } else if (phase == QLatin1String("quarantine")) {
+        // As root: check-store --quarantine.
+        PinClockLater();
+        const modStoreQuarantine::QuarantineResult result =
+            modStoreQuarantine::Quarantine(store, modStoreAudit::AuditStore(store));
+        for (const QString& moved : result.Moved)
+            std::printf("moved: %s\n", qPrintable(moved));
+        for (const modStoreQuarantine::Refusal& refused : result.NotMoved)
+            std::printf("not moved: %s: %s\n", qPrintable(refused.Path), qPrintable(refused.Reason));
+        std::printf("run: %s\n", qPrintable(result.Run));
+    } else if (phase == QLatin1String("restore")) {
+        // As root: check-store --restore RUN.
+        const modStoreQuarantine::RestoreResult result = modStoreQuarantine::Restore(store, which);
+        for (const QString& restored : result.Restored)
+            std::printf("restored: %s\n", qPrintable(restored));
+        for (const modStoreQuarantine::Refusal& refused : result.NotRestored)
+            std::printf("not restored: %s\n", qPrintable(refused.Path));
+        std::printf("failure: %s\n", qPrintable(result.Failure));
     } else if (phase == QLatin1String("exchange")) {
         ExchangeOwnDirectory(store, me, other, which, StressSize("KV_SWAPS", 3000));
     } else if (phase == QLatin1String("read-while-exchanged")) {
@@ -768,12 +851,32 @@ QList<AttackCase> AttackCases() {
          {}},
         {"logon name from the environment of another member", "", 0, "logon", "logon ''", {}},
         {"link named like a user directory", "link-user", 0, "accounts", "accounts ann,ben", {}, false, true, true},
-        {"account file emptied by its owner",
+        {"account file emptied by its owner, met by her own program",
          "empty-account",
          1,
          "accounts",
-         "stop 1035 An incomplete account file was found and was deleted - Please Restart Kelvanote",
+         "stop 1035 {planted}",
          {"1035 {planted}"}},
+        // No one else may remove it, and it harms no one else: it is no account.
+        {"account file emptied by its owner, met by another member's program",
+         "empty-account",
+         0,
+         "accounts-twice",
+         "accounts ann, told 1",
+         {"1035 {planted}"}},
+        // The receipt is not delivered, as to a folder that is a link or a file; the reader goes on.
+        {.Name = "[New Memos] made read-only by a member who asked for read receipts",
+         .Plant = "blocked-new-memos-0500",
+         .Answerer = 0,
+         .Ask = "move-new",
+         .Expected = "moved 1, receipts 0, [Read Memos] holds 1",
+         .Findings = {}},
+        {.Name = "[New Memos] closed to all by a member who asked for read receipts",
+         .Plant = "blocked-new-memos-0000",
+         .Answerer = 0,
+         .Ask = "move-new",
+         .Expected = "moved 1, receipts 0, [Read Memos] holds 1",
+         .Findings = {"13 {planted}"}},
         // A recipient whose "[New Memos]" is no directory misses the memo; those after her get it.
         {.Name = "[New Memos] made a link by its owner",
          .Plant = "new-memos-link",
@@ -1167,7 +1270,158 @@ private slots:
         QVERIFY2(audited.endsWith(QLatin1String("paths outside the store: 0")), qPrintable(audited));
     }
 
+    // A member plants, beside an entry of the other member's, one that the store takes for the same:
+    // her own account under the other's user ID in capitals, a forged memo under the name of one she
+    // delivered in capitals, a stray file under its name with another ending. With the directories
+    // listed either way round, the program and check-store name the planted entry (or, where which
+    // one the program made cannot be told, both), and root's --quarantine never moves the genuine one.
+    void clashingEntriesAreJudgedByWhatTheyAreNotByListingOrder() {
+        if (!ReadyToRunWorkers())
+            QSKIP(msSkip);
+        QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvclash-XXXXXX";
+        QVERIFY(::mkdtemp(base.data()));
+        const auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+        QCOMPARE(::chmod(base.constData(), 0755), 0);
+        struct Clash {
+            const char* Plant;
+            QStringList Findings;   // by root; "{planted}" and "{root}" filled in
+            QStringList Quarantine; // what root's --quarantine says, one line each
+            const char* Ask;        // then asked of ann's program
+            const char* Expected;
+        };
+        const QList<Clash> clashes = {
+            // The members' numeric IDs have no names in the user database, so which directory is the
+            // account's cannot be told from its owner: both are named, neither is moved.
+            {"twin-account",
+             {"1000 {root}KvNtO-ANN", "1000 {root}KvNtO-ann"},
+             {"~not moved: {root}KvNtO-ANN and {root}KvNtO-ann: which of these Kelvanote made cannot be told.*"
+              "owner user 64102.*owner user 64101.*",
+              "run: "},
+             "accounts",
+             "stop 1000 {root}KvNtO-ANN and {root}KvNtO-ann"},
+            {"twin-memo",
+             {"1005 {planted}"},
+             {"moved: {planted}", "~run: .+"},
+             "new-memo-text",
+             "new memos: From ben to ann"},
+            {"stray-memo",
+             {"1005 {planted}"},
+             {"moved: {planted}", "~run: .+"},
+             "new-memo-text",
+             "new memos: From ben to ann"},
+        };
+        int runs = 0;
+        for (const Clash& c : clashes) {
+            for (const QString& order : {QString(), QStringLiteral("@reversed")}) {
+                const QString name = QLatin1String(c.Plant) + order;
+                QVERIFY(MakeStore(base, true));
+                RunPhase(QStringLiteral("create"));
+                if (QTest::currentTestFailed())
+                    return;
+                const QStringList said = RunAs(1, QStringLiteral("plant"), QLatin1String(c.Plant));
+                QVERIFY2(said.size() == 1 && said[0].startsWith(QLatin1String("planted: ")),
+                         qPrintable(name + ": " + said.join('\n')));
+                const QString planted = said[0].mid(9);
+                auto filled = [&](QString text) {
+                    return text.replace(QLatin1String("{root}"), msRoot).replace(QLatin1String("{planted}"), planted);
+                };
+                auto matches = [&](const QStringList& lines, const QStringList& wanted) {
+                    if (lines.size() != wanted.size())
+                        return false;
+                    for (qsizetype i = 0; i < lines.size(); ++i) {
+                        const QString w = filled(wanted[i]);
+                        if (w.startsWith('~') ? !QRegularExpression(QStringLiteral("^(?:") + w.mid(1) + ")$")
+                                                     .match(lines[i])
+                                                     .hasMatch()
+                                              : lines[i] != w)
+                            return false;
+                    }
+                    return true;
+                };
+                QStringList found = RunAsRoot(QStringLiteral("findings") + order, QString())
+                                        .filter(QRegularExpression(QStringLiteral("^(finding|worker failed)")));
+                found.sort();
+                QStringList expected;
+                for (const QString& finding : c.Findings)
+                    expected << QStringLiteral("finding: ") + filled(finding);
+                QVERIFY2(found == expected, qPrintable(name + ": check-store said\n" + found.join('\n')));
+                const QStringList quarantined = RunAsRoot(QStringLiteral("quarantine") + order, QString());
+                QVERIFY2(matches(quarantined, c.Quarantine),
+                         qPrintable(name + ": --quarantine said\n" + quarantined.join('\n')));
+                // The genuine entries are all where they were.
+                QVERIFY2(QFileInfo::exists(msRoot + QStringLiteral("KvNtO-ann/UserInfo.KVN")), qPrintable(name));
+                const QStringList answer = RunAs(0, QStringLiteral("answer") + order, QLatin1String(c.Ask));
+                QVERIFY2(answer == QStringList{QStringLiteral("answer: ") + filled(QLatin1String(c.Expected))},
+                         qPrintable(name + ": ann's program said " + answer.join('\n')));
+                ++runs;
+            }
+        }
+        Figure("clashing entries: %d plantings, each with the directories listed both ways; the planted entry "
+               "named and moved aside, or both named and neither moved where the owner cannot tell them apart",
+               runs);
+    }
+
+    // While ann's account waits in the quarantine, ben makes an account of her user ID: --restore puts
+    // nothing of hers into his directory and names the entry it left in the run.
+    void restorePutsNothingIntoADirectoryItDidNotTakeOut() {
+        if (!ReadyToRunWorkers())
+            QSKIP(msSkip);
+        QByteArray base = QFile::encodeName(QDir::tempPath()) + "/kvrestore-XXXXXX";
+        QVERIFY(::mkdtemp(base.data()));
+        const auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+        QCOMPARE(::chmod(base.constData(), 0755), 0);
+        QVERIFY(MakeStore(base, true));
+        for (const char* phase : {"create", "send"}) {
+            RunPhase(QLatin1String(phase));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // ann's account file damaged: her whole user directory goes into the quarantine.
+        const QString annDir = msRoot + QStringLiteral("KvNtO-ann");
+        {
+            QFile account(annDir + QStringLiteral("/UserInfo.KVN"));
+            QVERIFY(account.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            account.write("damaged\r\n");
+        }
+        const QStringList quarantined = RunAsRoot(QStringLiteral("quarantine"), QString());
+        QVERIFY2(quarantined.size() == 2 && quarantined[0] == QStringLiteral("moved: ") + annDir &&
+                     quarantined[1].startsWith(QLatin1String("run: ")),
+                 qPrintable(quarantined.join('\n')));
+        const QString run = quarantined[1].mid(5);
+
+        const QStringList said = RunAs(1, QStringLiteral("plant"), QStringLiteral("account-of-other"));
+        QVERIFY2(said == QStringList{QStringLiteral("planted: ") + annDir}, qPrintable(said.join('\n')));
+        const QStringList before = QDir(annDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        const QStringList restored = RunAsRoot(QStringLiteral("restore"), run);
+        QCOMPARE(restored, (QStringList{QStringLiteral("not restored: ") + annDir, QStringLiteral("failure: ")}));
+        QCOMPARE(QDir(annDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        // What was taken out is still in the run, whole.
+        const QString kept = modStoreQuarantine::Directory(msRoot) + '/' + run + QStringLiteral("/KvNtO-ann");
+        QVERIFY(QFileInfo::exists(kept + QStringLiteral("/KvNtO-[New Memos]")));
+        QCOMPARE(QDir(kept + QStringLiteral("/KvNtO-[New Memos]")).entryList(QDir::Files).size(), 1);
+        Figure("restore into a user ID taken meanwhile: 1 entry left in the run and named, %lld entries of the new "
+               "account's directory unchanged",
+               static_cast<long long>(before.size()));
+    }
+
 private:
+    // A phase as root, in a process of its own; the lines it printed.
+    QStringList RunAsRoot(const QString& sPhase, const QString& sCase) {
+        QProcess worker;
+        QStringList arguments{QStringLiteral("--worker"), sPhase, msRoot, QStringLiteral("root"),
+                              QStringLiteral("none")};
+        if (!sCase.isEmpty())
+            arguments << sCase;
+        worker.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!worker.waitForFinished(30000) || worker.exitCode() != 0)
+            return {QStringLiteral("worker failed: ") + sPhase + ": " +
+                    QString::fromLocal8Bit(worker.readAllStandardError())};
+        QStringList lines = QString::fromLocal8Bit(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        lines.removeLast();
+        return lines;
+    }
+
     // The audit as root, in a process of its own as the members' audits are.
     QStringList RunGuardedAudit() {
         QProcess audit;

@@ -184,7 +184,7 @@ private slots:
             // An empty account file is named as one, not as a memo.
             if (c.Number == 1035)
                 QVERIFY2(DescriptionOf(stop) == (c.Do == Action::LoadAccounts
-                                                     ? modErrorHandling::IncompleteAccountFileText()
+                                                     ? modErrorHandling::IncompleteAccountFileText(path)
                                                      : modErrorHandling::GetErrorText(1035)),
                          c.Name);
             ++stopped;
@@ -221,9 +221,15 @@ private slots:
         model.Store.MakeDir(QStringLiteral("KvNtO-BOB"));
         const FatalError stop = CatchFatal([] { clsUsers().GetUsers(); });
         QCOMPARE(stop.Number, 1000);
+        // Both directories belong to the user running the test, whose logon name is neither spelling:
+        // which one is the account's cannot be told, so both are named, alike by the program and the audit.
         const std::vector<StoreFinding> findings = modStoreAudit::AuditStore(model.Store.Root());
-        QCOMPARE(findings.size(), size_t(1));
-        QVERIFY(DescriptionOf(stop).endsWith(findings[0].Path));
+        const QString root = model.Store.Root();
+        const QStringList both{root + QStringLiteral("KvNtO-BOB"), root + QStringLiteral("KvNtO-bob")};
+        QCOMPARE(findings.size(), size_t(2));
+        for (const StoreFinding& finding : findings)
+            QCOMPARE(finding.Twins, both);
+        QVERIFY(DescriptionOf(stop).endsWith(both.join(QStringLiteral(" and "))));
     }
 };
 
