@@ -411,4 +411,42 @@ clsTextRules SubjectRules() {
     return AnyTextRules(QStringLiteral("Subject"), 200, false);
 }
 
+clsTextRules UserIDRules() {
+    return clsTextRules{.sTextboxName = QStringLiteral("User ID"),
+                        .iMaxCharacters = 20,
+                        .bAllowCharaceters = true,
+                        .bAllowNumbers = true,
+                        .bAllowHyphens = true,
+                        .bAllowUnderscores = true};
+}
+
+clsTextRules FullNameRules() {
+    return clsTextRules{.sTextboxName = QStringLiteral("Full Name"),
+                        .iMaxCharacters = int(modText::kLongestFullName),
+                        .bAllowCharaceters = true,
+                        .bAllowNumbers = true,
+                        .bAllowHyphens = true,
+                        .bAllowSpaces = true,
+                        .bAllowApostrophees = true,
+                        .bAllowAmpersands = true};
+}
+
+clsTextRules TelephoneNumberRules() {
+    return clsTextRules{.sTextboxName = QStringLiteral("Telephone Number"),
+                        .iMaxCharacters = 30,
+                        .bAllowEmptyString = true,
+                        .bAllowCharaceters = true,
+                        .bAllowNumbers = true,
+                        .bAllowBothTypesOfBrackets = true,
+                        .bAllowHyphens = true,
+                        .bAllowSpaces = true,
+                        .bAllowAmpersands = true};
+}
+
+clsTextRules PasswordRules() {
+    clsTextRules rules = AnyTextRules(QStringLiteral("Password"), 20, false);
+    rules.bAllowOther = false;
+    return rules;
+}
+
 } // namespace modCommon

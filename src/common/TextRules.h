@@ -69,5 +69,11 @@ namespace modCommon {
 clsTextRules AnyTextRules(const QString& sTextboxName, int iMaxCharacters, bool bAllowEmptyString);
 // What a memo's subject may hold, in the compose window and wherever else a memo is written.
 clsTextRules SubjectRules();
+// What the account fields may hold when an account is made or its details are changed. A password
+// being checked is taken as AnyTextRules, so that any that can have been set is accepted.
+clsTextRules UserIDRules();
+clsTextRules FullNameRules();
+clsTextRules TelephoneNumberRules();
+clsTextRules PasswordRules();
 
 } // namespace modCommon

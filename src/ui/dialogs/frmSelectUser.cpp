@@ -16,32 +16,14 @@
 
 using modWindows::TwipsToPixels;
 
-namespace {
-// Any password that can have been set is accepted for checking.
-const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
-                                  .iMaxCharacters = 250,
-                                  .bAllowCharaceters = true,
-                                  .bAllowNumbers = true,
-                                  .bAllowBothTypesOfBrackets = true,
-                                  .bAllowHyphens = true,
-                                  .bAllowUnderscores = true,
-                                  .bAllowSpaces = true,
-                                  .bAllowApostrophees = true,
-                                  .bAllowAmpersands = true,
-                                  .bAllowOther = true};
-} // namespace
-
 frmSelectUser::frmSelectUser(QWidget* parent)
     : clsKeyPreviewDialog(parent), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
       lvUsers(new QTreeWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
       cmdCreateNewUser(modWindows::Button(this, QStringLiteral("cmdCreateNewUser"), tr("Create &New Account"))),
       cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
       cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))) {
-    setObjectName(QStringLiteral("frmSelectUser"));
-    setWindowTitle(modWindows::Caption(QStringLiteral("Select Account")));
-    SetHelpPage(QStringLiteral("HelpAcc.HTM"));
-    modWindows::MakeFixedDialog(this);
-    modWindows::SetBackground(this, QColor(0, 0, 128));
+    SetUpAccountWindow(QStringLiteral("frmSelectUser"), QStringLiteral("Select Account"),
+                       QStringLiteral("HelpAcc.HTM"));
     lblMessage->setWordWrap(true);
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
@@ -52,10 +34,8 @@ frmSelectUser::frmSelectUser(QWidget* parent)
     for (QPushButton* button : {cmdOK, cmdCreateNewUser, cmdCancel, cmdHelp}) {
         button->setFixedWidth(TwipsToPixels(2200));
     }
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelectUser::cmdOK_Click);
     connect(cmdCreateNewUser, &QPushButton::clicked, this, &frmSelectUser::cmdCreateNewUser_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectUser::cmdCancel_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmSelectUser::cmdHelp_Click);
+    ConnectButtons(cmdOK, cmdCancel, cmdHelp);
 
     auto* events = new clsListViewEvents(lvUsers);
     connect(events, &clsListViewEvents::MouseUp, this, [](double y) { modCommon::StdListViewMouseUp(y); });
@@ -99,7 +79,9 @@ void frmSelectUser::cmdOK_Click() {
         return;
     QString password;
     if (!modCommon::ShowInputBox(password, tr("Please enter the password for the account:"), tr("Password"),
-                                 tr("Enter Password"), kPasswordRules, true, QString()))
+                                 tr("Enter Password"),
+                                 // Any password that can have been set is accepted for checking.
+                                 modCommon::AnyTextRules(QStringLiteral("Password"), 250, false), true, QString()))
         return;
     if (!user->CheckPassword(password)) {
         modCommon::ShowInfoMessage(tr("You have entered the wrong password"));
@@ -111,14 +93,7 @@ void frmSelectUser::cmdOK_Click() {
 void frmSelectUser::cmdCreateNewUser_Click() {
     QString userID;
     if (!modCommon::ShowInputBox(userID, tr("Please enter a unique User ID for the account:"), tr("User ID"),
-                                 tr("Create New Account"),
-                                 clsTextRules{.sTextboxName = QStringLiteral("User ID"),
-                                              .iMaxCharacters = 20,
-                                              .bAllowCharaceters = true,
-                                              .bAllowNumbers = true,
-                                              .bAllowHyphens = true,
-                                              .bAllowUnderscores = true},
-                                 false, QString()))
+                                 tr("Create New Account"), modCommon::UserIDRules(), false, QString()))
         return;
     // The checks ignore trailing blanks, so "bob " must meet the account bob, and no user ID ever
     // ends in one.

@@ -14,10 +14,7 @@ using modWindows::TwipsToPixels;
 frmShowUsers::frmShowUsers(QWidget* parent)
     : clsKeyPreviewDialog(parent, Keys::OKOnly), lblMessage(modWindows::DataLabel(this, QStringLiteral("lblMessage"))),
       lvUsers(new QTreeWidget(this)), cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))) {
-    setObjectName(QStringLiteral("frmShowUsers"));
-    setWindowTitle(modWindows::Caption(QStringLiteral("Users")));
-    modWindows::MakeFixedDialog(this);
-    modWindows::SetBackground(this, QColor(0, 0, 128));
+    SetUpAccountWindow(QStringLiteral("frmShowUsers"), QStringLiteral("Users"), QString());
     lblMessage->setText(tr("These are all the user accounts in this user group:"));
     modWindows::MakeWhiteBold(lblMessage);
     lvUsers->setObjectName(QStringLiteral("lvUsers"));

@@ -12,34 +12,6 @@
 using modWindows::TwipsToPixels;
 
 namespace {
-const clsTextRules kFullNameRules{.sTextboxName = QStringLiteral("Full Name"),
-                                  .iMaxCharacters = 40,
-                                  .bAllowCharaceters = true,
-                                  .bAllowNumbers = true,
-                                  .bAllowHyphens = true,
-                                  .bAllowSpaces = true,
-                                  .bAllowApostrophees = true,
-                                  .bAllowAmpersands = true};
-const clsTextRules kTelephoneRules{.sTextboxName = QStringLiteral("Telephone Number"),
-                                   .iMaxCharacters = 30,
-                                   .bAllowEmptyString = true,
-                                   .bAllowCharaceters = true,
-                                   .bAllowNumbers = true,
-                                   .bAllowBothTypesOfBrackets = true,
-                                   .bAllowHyphens = true,
-                                   .bAllowSpaces = true,
-                                   .bAllowAmpersands = true};
-const clsTextRules kPasswordRules{.sTextboxName = QStringLiteral("Password"),
-                                  .iMaxCharacters = 20,
-                                  .bAllowCharaceters = true,
-                                  .bAllowNumbers = true,
-                                  .bAllowBothTypesOfBrackets = true,
-                                  .bAllowHyphens = true,
-                                  .bAllowUnderscores = true,
-                                  .bAllowSpaces = true,
-                                  .bAllowApostrophees = true,
-                                  .bAllowAmpersands = true};
-
 QLabel* MakeLabel(QWidget* parent, const QString& sName, const QString& sText) {
     QLabel* label = modWindows::DataLabel(parent, sName);
     label->setText(sText);
@@ -69,11 +41,8 @@ frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
       cmdOK(modWindows::Button(this, QStringLiteral("cmdOK"), tr("&OK"))),
       cmdCancel(modWindows::Button(this, QStringLiteral("cmdCancel"), tr("&Cancel"))),
       cmdHelp(modWindows::Button(this, QStringLiteral("cmdHelp"), tr("&Help"))) {
-    setObjectName(QStringLiteral("frmUpdateUserInfo"));
-    setWindowTitle(modWindows::Caption(QStringLiteral("User Details")));
-    SetHelpPage(QStringLiteral("HelpUser.HTM"));
-    modWindows::MakeFixedDialog(this);
-    modWindows::SetBackground(this, QColor(0, 0, 128));
+    SetUpAccountWindow(QStringLiteral("frmUpdateUserInfo"), QStringLiteral("User Details"),
+                       QStringLiteral("HelpUser.HTM"));
     lblMessage->setWordWrap(true);
     lblActualUserID->setFrameShape(QFrame::Panel);
     lblActualUserID->setFrameShadow(QFrame::Sunken);
@@ -90,9 +59,7 @@ frmUpdateUserInfo::frmUpdateUserInfo(QWidget* parent)
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
         button->setFixedWidth(TwipsToPixels(1400));
     }
-    connect(cmdOK, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdCancel_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmUpdateUserInfo::cmdHelp_Click);
+    ConnectButtons(cmdOK, cmdCancel, cmdHelp);
 
     auto* fields = new QGridLayout;
     fields->setVerticalSpacing(TwipsToPixels(150));
@@ -128,12 +95,12 @@ void frmUpdateUserInfo::SetUpForm(const QString& sMessage, const QString& sUserI
 }
 
 void frmUpdateUserInfo::cmdOK_Click() {
-    if (!modCommon::ValidateTextBox(txtFullName, kFullNameRules) ||
-        !modCommon::ValidateTextBox(txtTelephoneNumber, kTelephoneRules))
+    if (!modCommon::ValidateTextBox(txtFullName, modCommon::FullNameRules()) ||
+        !modCommon::ValidateTextBox(txtTelephoneNumber, modCommon::TelephoneNumberRules()))
         return;
     // Updating the own details with the password box left blank keeps the password.
     const bool keepPassword = !mbFirstTime && txtPassword->text().trimmed().isEmpty();
-    if (!keepPassword && !modCommon::ValidateTextBox(txtPassword, kPasswordRules))
+    if (!keepPassword && !modCommon::ValidateTextBox(txtPassword, modCommon::PasswordRules()))
         return;
     msFullName = txtFullName->text();
     msTelephoneNumber = txtTelephoneNumber->text();

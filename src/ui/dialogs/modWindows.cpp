@@ -193,6 +193,21 @@ void clsKeyPreviewDialog::cmdHelp_Click() {
     modCommon::ShowHelp(msHelpPage);
 }
 
+void clsKeyPreviewDialog::SetUpAccountWindow(const QString& sName, const QString& sCaption,
+                                             const QString& sHelpFileName) {
+    setObjectName(sName);
+    setWindowTitle(Caption(sCaption));
+    SetHelpPage(sHelpFileName);
+    MakeFixedDialog(this);
+    SetBackground(this, QColor(0, 0, 128));
+}
+
+void clsKeyPreviewDialog::ConnectButtons(QPushButton* ok, QPushButton* cancel, QPushButton* help) {
+    connect(ok, &QPushButton::clicked, this, &clsKeyPreviewDialog::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &clsKeyPreviewDialog::cmdCancel_Click);
+    connect(help, &QPushButton::clicked, this, &clsKeyPreviewDialog::cmdHelp_Click);
+}
+
 void clsKeyPreviewDialog::Confirm() {
     mbCancelPressed = false;
     mbClosing = true;

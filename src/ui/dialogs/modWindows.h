@@ -114,6 +114,11 @@ protected:
     virtual bool OKEnabled() const { return true; }
     // F1 opens this page; without one, F1 goes to the control.
     void SetHelpPage(const QString& sHelpFileName) { msHelpPage = sHelpFileName; }
+    // What the account windows share: a fixed size on navy blue, with its name, caption and help page
+    // (none where sHelpFileName is empty).
+    void SetUpAccountWindow(const QString& sName, const QString& sCaption, const QString& sHelpFileName);
+    // The OK, Cancel and Help buttons press cmdOK_Click (as the window overrides it) and the others.
+    void ConnectButtons(QPushButton* ok, QPushButton* cancel, QPushButton* help);
     // Sizes the window to its contents, centres it and gives the user the normal pointer back.
     void ReadyToShow();
     void closeEvent(QCloseEvent* event) override;

@@ -35,12 +35,6 @@ using modMemoWindows::PlaceTwips;
 
 namespace {
 
-void SetPointSize(QWidget* control, int iPointSize) {
-    QFont font = control->font();
-    font.setPointSize(iPointSize);
-    control->setFont(font);
-}
-
 // What a memo's text may hold: anything the store can keep, empty included.
 clsTextRules MemoTextRules() {
     return modCommon::AnyTextRules(QStringLiteral("Memo"), frmNewMessage::kMaxContentCharacters, true);
@@ -108,21 +102,12 @@ frmNewMessage::frmNewMessage(QWidget* parent)
       lblCharactersLeft(modWindows::DataLabel(this, QStringLiteral("lblCharactersLeft"))) {
     setObjectName(QStringLiteral("frmNewMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("New Memo")));
-    // Resizable and maximizable, never minimized: it is modal over the main window.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setSizeGripEnabled(true);
+    // No length limit on the subject box: a too long subject (a prefix put before a long one) is
+    // refused with a message when the memo is sent or saved, never cut silently.
+    modMemoWindows::SetUpMemoWindow(this, {lblTo, lstTo, lblSubject, txtSubject, txtMemo});
     chkReadReceipt->setObjectName(QStringLiteral("chkReadReceipt"));
     chkCritical->setObjectName(QStringLiteral("chkCritical"));
-    lblTo->setObjectName(QStringLiteral("lblTo"));
-    lstTo->setObjectName(QStringLiteral("lstTo"));
     lstTo->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lblSubject->setObjectName(QStringLiteral("lblSubject"));
-    txtSubject->setObjectName(QStringLiteral("txtSubject"));
-    // No length limit on the box: a too long subject (a prefix put before a long one) is refused
-    // with a message when the memo is sent or saved, never cut silently.
-    txtMemo->setObjectName(QStringLiteral("txtMemo"));
-    txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblTo->setBuddy(lstTo);
     lblSubject->setBuddy(txtSubject);
     modWindows::Describe(lstTo, tr("To"), tr("Every account of the group; select the recipients of the memo"));
@@ -139,8 +124,6 @@ frmNewMessage::frmNewMessage(QWidget* parent)
     lblCharactersLeft->hide();
     PlaceTwips(lblSubject, 2895, 1260, 800, 255);
     PlaceTwips(txtSubject, 3735, 1200, 6495 - 840, 345);
-    PlaceTwips(lblTo, 120, 1260, 2655, 255);
-    PlaceTwips(lstTo, 120, 1515, 2655, 4140);
     PlaceTwips(txtMemo, 2895, 1680, 6495, 3975);
     setTabOrder(lstTo, txtSubject);
     setTabOrder(txtSubject, txtMemo);
@@ -163,23 +146,12 @@ frmNewMessage::~frmNewMessage() = default;
 bool frmNewMessage::PreviewKey(QKeyEvent* event) {
     // Enter cannot press a button since none is a default button; Esc is Cancel, which asks before
     // changes are lost.
-    if (event->key() == Qt::Key_Escape) {
-        if (event->type() == QEvent::KeyPress)
-            cmdCancel_Click();
-        return true;
-    }
-    if (event->key() == Qt::Key_F1) {
-        if (event->type() == QEvent::KeyRelease)
-            cmdHelp_Click();
-        return true;
-    }
-    return false;
+    return modMemoWindows::PreviewEscapeAndHelp(
+        event, [this] { cmdCancel_Click(); }, [this] { cmdHelp_Click(); });
 }
 
 void frmNewMessage::SetUpForm(clsMemo* objSelectedMemo) {
-    SetPointSize(lstTo, giUserFont);
-    SetPointSize(txtSubject, giSubjectFont);
-    SetPointSize(txtMemo, giMessageMemoFont);
+    modMemoWindows::SetMemoFonts({lblTo, lstTo, lblSubject, txtSubject, txtMemo});
     modCommon::FillUpToList(lstTo);
     modCommon::SetMessageFormSize(this);
     if (objSelectedMemo) {

@@ -26,12 +26,6 @@ using modMemoWindows::PlaceTwips;
 
 namespace {
 
-void SetPointSize(QWidget* control, int iPointSize) {
-    QFont font = control->font();
-    font.setPointSize(iPointSize);
-    control->setFont(font);
-}
-
 QFrame* ButtonFrame(QWidget* parent, const QString& sObjectName) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(sObjectName);
@@ -75,9 +69,7 @@ frmSentMessage::frmSentMessage(QWidget* parent)
       txtSubject(new QLineEdit(this)), txtMemo(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("frmSentMessage"));
     setWindowTitle(modWindows::Caption(QStringLiteral("Memo")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setSizeGripEnabled(true);
+    modMemoWindows::SetUpMemoWindow(this, {lblTo, lstTo, lblSubject, txtSubject, txtMemo});
     lblSentBylabel->setObjectName(QStringLiteral("lblSentBylabel"));
     lblDateSentLabel->setObjectName(QStringLiteral("lblDateSentLabel"));
     lblCritical->setObjectName(QStringLiteral("lblCritical"));
@@ -89,16 +81,10 @@ frmSentMessage::frmSentMessage(QWidget* parent)
     lblCritical->setAlignment(Qt::AlignCenter);
     modWindows::SetBackground(lblCritical, QColor(255, 255, 0));
     lblCritical->setVisible(false);
-    lblTo->setObjectName(QStringLiteral("lblTo"));
-    lstTo->setObjectName(QStringLiteral("lstTo"));
     // A click toggles a row; the marks change nothing.
     lstTo->setSelectionMode(QAbstractItemView::MultiSelection);
-    lblSubject->setObjectName(QStringLiteral("lblSubject"));
-    txtSubject->setObjectName(QStringLiteral("txtSubject"));
     txtSubject->setReadOnly(true);
-    txtMemo->setObjectName(QStringLiteral("txtMemo"));
     txtMemo->setReadOnly(true);
-    txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     modWindows::Describe(lstTo, tr("To"), tr("Every account of the group; the recipients of the memo are selected"));
     modWindows::Describe(txtSubject, tr("Subject"), tr("The subject of the memo"));
     modWindows::Describe(txtMemo, tr("Memo text"), tr("The text of the memo"));
@@ -117,8 +103,6 @@ frmSentMessage::frmSentMessage(QWidget* parent)
     PlaceTwips(lblDate, 3900, 1370, 5400, 255);
     PlaceTwips(lblSubject, 2895, 1740, 800, 255);
     PlaceTwips(txtSubject, 3735, 1700, 6495 - 840, 345);
-    PlaceTwips(lblTo, 120, 1260, 2655, 255);
-    PlaceTwips(lstTo, 120, 1515, 2655, 4140);
     PlaceTwips(txtMemo, 2895, 2160, 6495, 3495);
 
     connect(cmdNext, &QPushButton::clicked, this, &frmSentMessage::cmdNext_Click);
@@ -137,16 +121,9 @@ frmSentMessage::frmSentMessage(QWidget* parent)
 frmSentMessage::~frmSentMessage() = default;
 
 bool frmSentMessage::PreviewKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (event->type() == QEvent::KeyPress)
-            CloseWith(QString());
+    if (modMemoWindows::PreviewEscapeAndHelp(
+            event, [this] { CloseWith(QString()); }, [this] { cmdHelp_Click(); }))
         return true;
-    }
-    if (event->key() == Qt::Key_F1) {
-        if (event->type() == QEvent::KeyRelease)
-            cmdHelp_Click();
-        return true;
-    }
     // Enter would otherwise close the dialog through a default button.
     return modWindows::IsEnter(event) && !lstTo->hasFocus();
 }
@@ -156,9 +133,7 @@ bool frmSentMessage::SetUpForm(bool bFirstTime) {
     // The memo shown before leaves the screen at once.
     txtMemo->clear();
     txtMemo->repaint();
-    SetPointSize(lstTo, giUserFont);
-    SetPointSize(txtSubject, giSubjectFont);
-    SetPointSize(txtMemo, giMessageMemoFont);
+    modMemoWindows::SetMemoFonts({lblTo, lstTo, lblSubject, txtSubject, txtMemo});
     // The accounts may have changed since the window opened, and earlier marks go with the rows.
     lstTo->clear();
     modCommon::FillUpToList(lstTo);

@@ -6,13 +6,19 @@
 #include "model/clsMemo.h"
 #include "model/clsUser.h"
 #include "model/clsUsers.h"
+#include "startup/Settings.h"
 #include "startup/clsUserInterface.h"
 #include "store/DateText.h"
 #include "ui/dialogs/modWindows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -203,6 +209,46 @@ QString LongMemoDate(const QString& sMemoDate, bool bEnglish) {
 
 void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight) {
     control->setGeometry(TwipsToPixels(lLeft), TwipsToPixels(lTop), TwipsToPixels(lWidth), TwipsToPixels(lHeight));
+}
+
+void SetUpMemoWindow(QDialog* window, const MemoFields& fields) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMaximizeButtonHint);
+    window->setSizeGripEnabled(true);
+    fields.lblTo->setObjectName(QStringLiteral("lblTo"));
+    fields.lstTo->setObjectName(QStringLiteral("lstTo"));
+    fields.lblSubject->setObjectName(QStringLiteral("lblSubject"));
+    fields.txtSubject->setObjectName(QStringLiteral("txtSubject"));
+    fields.txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    fields.txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PlaceTwips(fields.lblTo, 120, 1260, 2655, 255);
+    PlaceTwips(fields.lstTo, 120, 1515, 2655, 4140);
+}
+
+void SetMemoFonts(const MemoFields& fields) {
+    const auto setPointSize = [](QWidget* control, int iPointSize) {
+        QFont font = control->font();
+        font.setPointSize(iPointSize);
+        control->setFont(font);
+    };
+    setPointSize(fields.lstTo, giUserFont);
+    setPointSize(fields.txtSubject, giSubjectFont);
+    setPointSize(fields.txtMemo, giMessageMemoFont);
+}
+
+bool PreviewEscapeAndHelp(const QKeyEvent* event, const std::function<void()>& onEscape,
+                          const std::function<void()>& onHelp) {
+    if (event->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress)
+            onEscape();
+        return true;
+    }
+    if (event->key() == Qt::Key_F1) {
+        if (event->type() == QEvent::KeyRelease)
+            onHelp();
+        return true;
+    }
+    return false;
 }
 
 qint32 FittedWidth(QWidget* control, qint32 lWidth) {

@@ -9,7 +9,12 @@
 
 class clsMemo;
 
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QWidget;
 
 // What the compose window and the viewer share: one remembered window geometry for the whole run,
@@ -64,6 +69,26 @@ QString QuotedMemoText(clsMemo& objEarlier);
 // Puts a control at a place and size given in twips; the memo windows lay out their controls this
 // way, so the sizing rule above holds for them.
 void PlaceTwips(QWidget* control, qint32 lLeft, qint32 lTop, qint32 lWidth, qint32 lHeight);
+
+// The part of a memo window that the compose window and the viewer share.
+struct MemoFields {
+    QLabel* lblTo;
+    QListWidget* lstTo;
+    QLabel* lblSubject;
+    QLineEdit* txtSubject;
+    QPlainTextEdit* txtMemo;
+};
+// Makes window resizable and maximizable, never minimized (it is modal over the main window), names
+// the shared controls and puts the recipients list with its label at the left; the subject and text
+// are placed by each window.
+void SetUpMemoWindow(QDialog* window, const MemoFields& fields);
+
+// Gives the recipients list, the subject and the text the font sizes of the options.
+void SetMemoFonts(const MemoFields& fields);
+// Esc (on its press) and F1 (on its release, so help opens once) as both memo windows take them;
+// true when the key was one of them, which the window then keeps from the control.
+bool PreviewEscapeAndHelp(const QKeyEvent* event, const std::function<void()>& onEscape,
+                          const std::function<void()>& onHelp);
 
 // A control's width in twips: lWidth as designed, or more where its caption needs more at the font in
 // use (the style's measure of the caption and its margins), so no caption is cut off.
