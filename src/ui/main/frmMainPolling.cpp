@@ -19,6 +19,7 @@
 #include "store/clsData.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/main/MainWindowRules.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -112,18 +113,38 @@ void frmMain::IdleTrim() {
 bool frmMain::StoreReachable() {
     const QString root = gobjApp ? gobjApp->MemoStorageDirectory() : QString();
     const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0);
-    // Said once for each time the share goes away; the next check looks again.
-    if (!reachable && !mbToldUnreachable)
-        modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") + root +
-                                   QStringLiteral(" cannot be reached at the moment (the network drive may be "
-                                                  "disconnected) - Kelvanote will look again at the next check"));
+    if (!reachable)
+        TellUnreachableOnce();
     mbToldUnreachable = !reachable;
     return reachable;
 }
 
-void frmMain::ReloadAccounts() {
+void frmMain::TellUnreachableOnce() {
+    // Said once for each time the share goes away; the next check looks again.
+    if (!mbToldUnreachable)
+        modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") +
+                                   (gobjApp ? gobjApp->MemoStorageDirectory() : QString()) +
+                                   QStringLiteral(" cannot be reached at the moment (the network drive may be "
+                                                  "disconnected) - Kelvanote will look again at the next check"));
+    mbToldUnreachable = true;
+}
+
+bool frmMain::LookWithinReach(const std::function<void()>& command) {
+    // The share may go between the look at its root and the reads.
     if (!StoreReachable())
-        return;
+        return false;
+    if (modMemoWindows::RunReachingStore(command, false))
+        return true;
+    TellUnreachableOnce();
+    return false;
+}
+
+void frmMain::ReloadAccounts() {
+    // The accounts held stay while the store cannot be reached.
+    LookWithinReach([this] { ReadAccounts(); });
+}
+
+void frmMain::ReadAccounts() {
     auto users = std::make_unique<clsUsers>();
     users->GetUsers();
     clsUser* own = users->Item(gsUserID);
@@ -159,8 +180,11 @@ void frmMain::RefreshMemosWithNewNames() {
 }
 
 void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
-    if (!StoreReachable())
-        return;
+    // A check ended by the store going out of reach leaves "[New Memos]" to be read whole next time.
+    LookWithinReach([this, bAlwaysNotifyUsers] { CheckNewMemosInStore(bAlwaysNotifyUsers); });
+}
+
+void frmMain::CheckNewMemosInStore(bool bAlwaysNotifyUsers) {
     clsFolder* newMemos = gobjFolders->Item(kNewMemosFolder);
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
