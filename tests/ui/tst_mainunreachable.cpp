@@ -9,8 +9,10 @@
 #include "store/FilePublish.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/modScriptedAnswers.h"
+#include "ui/find/frmFind.h"
 
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -229,6 +231,52 @@ private slots:
         QCOMPARE(f.FolderEntries().mid(5), (QStringList{"B", "A"}));
         f.Restart();
         QCOMPARE(f.FolderEntries().mid(5), (QStringList{"B", "A"}));
+    }
+    // The search meets the share gone: it stops with the notice and the window stays.
+    void theSearchMeetsTheShareGone() {
+        MainWindowFixture f;
+        f.WriteMemo(kReadMemosFolder, Dated(QStringLiteral("Budget"), Day(1)));
+        f.SetUp();
+        QTest::keyClick(f.Window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* find = f.Window->findChild<frmFind*>(QStringLiteral("frmFind"));
+        QVERIFY(find && find->isVisible());
+        auto* words = Child<QLineEdit>(find, "txtWords");
+        f.Model.Ui->InfoMessages.clear();
+        {
+            const ShareGoneScope gone(f.Model.Store);
+            const FatalError fatal = CatchFatal([&] {
+                QTest::keyClicks(words, QStringLiteral("budget"));
+                QTRY_VERIFY(!find->Searching());
+            });
+            QCOMPARE(fatal.Number, -1);
+        }
+        QCOMPARE(f.Model.Ui->InfoMessages.filter("cannot be reached").size(), 1);
+        QCOMPARE(Child<QTreeWidget>(find, "lvResults")->topLevelItemCount(), 0);
+
+        QTest::keyClick(words, Qt::Key_Backspace);
+        QTest::keyClick(words, Qt::Key_T);
+        QTRY_VERIFY(!find->Searching());
+        QCOMPARE(Child<QTreeWidget>(find, "lvResults")->topLevelItemCount(), 1);
+    }
+
+    // Another machine holds the folder open while it is renamed: the user is told so, the folder keeps
+    // its name, and the program goes on.
+    void renamingAFolderHeldOpenElsewhere() {
+        MainWindowFixture f;
+        f.MakeOwnFolder(QStringLiteral("Projects"), 1);
+        f.SetUp();
+        f.ChooseFolder("Projects");
+        const CallsReset reset;
+        PlayCalls([](modPublish::SystemCalls& calls) {
+            calls.RenameNoReplace = [](int, const char*, int, const char*) { return int(EBUSY); };
+        });
+        f.Model.Ui->InfoMessages.clear();
+        modScriptedAnswers::QueueInputBox(QStringLiteral("Plans"));
+        const FatalError fatal = CatchFatal([&] { f.Click("cmdRenameFolder"); });
+        QCOMPARE(fatal.Number, -1);
+        QCOMPARE(f.Model.Ui->InfoMessages.filter("in use on another machine").size(), 1);
+        QCOMPARE(f.FolderEntries().mid(5), QStringList{"Projects"});
+        QVERIFY(f.Model.Store.Exists(QStringLiteral("KvNtO-clerk1/KvNtO-1-Projects")));
     }
 };
 

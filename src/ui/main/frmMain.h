@@ -117,7 +117,6 @@ private:
     // A look the timers make on their own (new memos, the accounts): a store out of reach is said once
     // until it can be reached again; false then.
     bool LookWithinReach(const std::function<void()>& command);
-    void TellUnreachableOnce();
 
     // Window, layout and keys.
     void CreateControls();
@@ -206,8 +205,6 @@ private:
     // The timer's reload; ReadAccounts reads them within the reach of a command.
     void ReloadAccounts();
     void ReadAccounts();
-    // False (and said once) while the memo storage directory cannot be reached.
-    bool StoreReachable();
     void EmptyTrash();
     // By the user's choice: the message box, a desktop notification, or both.
     void AnnounceNewMemos(qint32 lCount, clsMemo* objFirst);

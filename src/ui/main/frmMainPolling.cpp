@@ -110,33 +110,18 @@ void frmMain::IdleTrim() {
     modCommon::ChangePointerToDefault();
 }
 
-bool frmMain::StoreReachable() {
+bool frmMain::LookWithinReach(const std::function<void()>& command) {
     const QString root = gobjApp ? gobjApp->MemoStorageDirectory() : QString();
-    const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0);
-    if (!reachable)
-        TellUnreachableOnce();
-    mbToldUnreachable = !reachable;
-    return reachable;
-}
-
-void frmMain::TellUnreachableOnce() {
+    // The root is looked at first; the share may still go between that look and the reads.
+    const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0) &&
+                           modMemoWindows::RunReachingStore(command, false);
     // Said once for each time the share goes away; the next check looks again.
-    if (!mbToldUnreachable)
-        modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") +
-                                   (gobjApp ? gobjApp->MemoStorageDirectory() : QString()) +
+    if (!reachable && !mbToldUnreachable)
+        modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") + root +
                                    QStringLiteral(" cannot be reached at the moment (the network drive may be "
                                                   "disconnected) - Kelvanote will look again at the next check"));
-    mbToldUnreachable = true;
-}
-
-bool frmMain::LookWithinReach(const std::function<void()>& command) {
-    // The share may go between the look at its root and the reads.
-    if (!StoreReachable())
-        return false;
-    if (modMemoWindows::RunReachingStore(command, false))
-        return true;
-    TellUnreachableOnce();
-    return false;
+    mbToldUnreachable = !reachable;
+    return reachable;
 }
 
 void frmMain::ReloadAccounts() {
