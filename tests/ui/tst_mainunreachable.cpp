@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "model/ModelGlobals.h"
+#include "model/clsFolders.h"
 #include "model/clsMemo.h"
 #include "model/clsMemos.h"
 #include "store/FilePublish.h"
@@ -113,6 +114,7 @@ private slots:
         QCOMPARE(gsCurrentFolder, kReadMemosFolder);
         QCOMPARE(f.Folders()->currentItem()->text(), kReadMemosFolder);
         QCOMPARE(f.Subjects(), (QStringList{"R1", "R2"}));
+        QCOMPARE(gobjFolders->Count(), f.Folders()->count());
 
         // Back again: the folder reads whole and the memo goes to the trash.
         f.ChooseFolder("Projects");

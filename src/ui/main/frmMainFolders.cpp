@@ -195,7 +195,15 @@ void frmMain::cmdCreateNewFolder_Click() {
                       QStringLiteral("Create New Folder"), kFolderNameField, QString())) {
         clsFolder* folder =
             gobjFolders->Add(name, gobjFolders->GetHighestOrderIndex() + 1, gobjFolders->GetHighestOrderNo() + 1);
-        if (!folder->Create(gsUserID)) {
+        bool made = false;
+        try {
+            made = folder->Create(gsUserID);
+        } catch (const modErrorHandling::clsStoreUnreachable&) {
+            // Not made: the name stays free.
+            gobjFolders->Remove(name);
+            throw;
+        }
+        if (!made) {
             RefreshFolderList();
             return;
         }
