@@ -91,7 +91,6 @@ public:
     void KelvanoteTimer_Timer();
     void RefreshUsersTimer_Timer();
     void DoCheckForNewMemos(bool bAlwaysNotifyUsers);
-    void CheckNewMemosInStore(bool bAlwaysNotifyUsers);
     void RefreshMemosWithNewNames();
     // The timer's check, asked for between ticks (by the directory watcher, the tray's menu): it
     // keeps the timers' busy rule and answers false when it could not run now.
@@ -205,6 +204,8 @@ private:
     // The timer's reload; ReadAccounts reads them within the reach of a command.
     void ReloadAccounts();
     void ReadAccounts();
+    // The check for new memos itself, within reach of a look.
+    void CheckNewMemosInStore(bool bAlwaysNotifyUsers);
     void EmptyTrash();
     // By the user's choice: the message box, a desktop notification, or both.
     void AnnounceNewMemos(qint32 lCount, clsMemo* objFirst);
