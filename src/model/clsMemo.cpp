@@ -59,6 +59,9 @@ bool clsMemo::CheckStillThere() {
     if (!mbGone && mobjFolder &&
         clsData::MemoFileExists(gsUserID, mobjFolder->Name(), mobjFolder->OrderNo(), msFileName))
         return true;
+    // Every file looks gone where the share itself has gone: that is no move by another copy.
+    if (modErrorHandling::UnreachableIsNoStop() && modErrorHandling::IsStoreUnreachable(0))
+        throw modErrorHandling::clsStoreUnreachable{0, clsData::UserDirectory(gsUserID)};
     if (!mbGone) {
         mbGone = true;
         if (mobjFolder)

@@ -13,6 +13,7 @@
 #include "ui/dialogs/modHelp.h"
 #include "ui/dialogs/modListView.h"
 #include "ui/dialogs/modWindows.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -283,7 +284,13 @@ void frmFind::SearchSlice() {
     if (!mSearch || gbReportingError)
         return;
     std::vector<SearchHit> found;
-    const bool more = mSearch->Step(std::chrono::milliseconds(kSliceMsecs), found);
+    bool more = false;
+    // A store gone out of reach ends the search, as the user's Stop does.
+    if (!modMemoWindows::RunReachingStore(
+            [&] { more = mSearch->Step(std::chrono::milliseconds(kSliceMsecs), found); })) {
+        StopSearch(true);
+        return;
+    }
     for (SearchHit& hit : found)
         AddResult(std::move(hit));
     if (mSearch->Listed()) {

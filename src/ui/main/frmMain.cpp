@@ -13,6 +13,7 @@
 #include "ui/find/frmFind.h"
 #include "ui/main/MainButton.h"
 #include "ui/main/MainWindowRules.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -185,19 +186,19 @@ void frmMain::CreateControls() {
 
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
-    connect(cmdCreateNewFolder, &QPushButton::clicked, this, &frmMain::cmdCreateNewFolder_Click);
-    connect(cmdRenameFolder, &QPushButton::clicked, this, &frmMain::cmdRenameFolder_Click);
-    connect(cmdDeleteFolder, &QPushButton::clicked, this, &frmMain::cmdDeleteFolder_Click);
-    connect(cmdMoveFolderUp, &QPushButton::clicked, this, &frmMain::cmdMoveFolderUp_Click);
-    connect(cmdMoveFolderDown, &QPushButton::clicked, this, &frmMain::cmdMoveFolderDown_Click);
-    connect(cmdDeleteMemo, &QPushButton::clicked, this, &frmMain::cmdDeleteMemo_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
-    connect(lstFolders, &QListWidget::currentRowChanged, this, &frmMain::lstFolders_Click);
+    connect(cmdCreateNewFolder, &QPushButton::clicked, this, Reaching(&frmMain::cmdCreateNewFolder_Click));
+    connect(cmdRenameFolder, &QPushButton::clicked, this, Reaching(&frmMain::cmdRenameFolder_Click));
+    connect(cmdDeleteFolder, &QPushButton::clicked, this, Reaching(&frmMain::cmdDeleteFolder_Click));
+    connect(cmdMoveFolderUp, &QPushButton::clicked, this, Reaching(&frmMain::cmdMoveFolderUp_Click));
+    connect(cmdMoveFolderDown, &QPushButton::clicked, this, Reaching(&frmMain::cmdMoveFolderDown_Click));
+    connect(cmdDeleteMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdDeleteMemo_Click));
+    connect(cmdOptions, &QPushButton::clicked, this, Reaching(&frmMain::cmdOptions_Click));
+    connect(lstFolders, &QListWidget::currentRowChanged, this, Reaching(&frmMain::lstFolders_Click));
     // A click on the folder shown changes no row, yet counts as choosing it.
     lstFolders->viewport()->installEventFilter(this);
     connect(lstFolders, &QListWidget::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == miFolderRowAtPress)
-            lstFolders_Click();
+            WithinReach([this] { lstFolders_Click(); });
     });
     ConnectMemoList();
     ConnectFind();
@@ -235,7 +236,8 @@ void frmMain::SetUpForm() {
     pobjRaiseMemoEvents = new clsRaiseMemoEvents(this);
     ConnectHub();
     ConnectMemoCommands();
-    EmptyTrash();
+    // Emptied at the next start where the store cannot be reached now.
+    WithinReach([this] { EmptyTrash(); });
     KelvanoteTimer->start();
     SetUpDesktop();
 }
@@ -434,7 +436,7 @@ bool frmMain::PreviewKey(QKeyEvent* event) {
         return false;
     if (event->type() == QEvent::KeyPress) {
         if (event->matches(QKeySequence::Find)) {
-            cmdFind_Click();
+            WithinReach([this] { cmdFind_Click(); });
             return true;
         }
         if (event->key() != Qt::Key_Escape)
@@ -447,13 +449,27 @@ bool frmMain::PreviewKey(QKeyEvent* event) {
     // The keypad's Delete is Delete.
     const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Delete && held == Qt::NoModifier && cmdDeleteMemo->isEnabled()) {
-        cmdDeleteMemo_Click();
+        WithinReach([this] { cmdDeleteMemo_Click(); });
         return true;
     }
     if (event->key() == Qt::Key_F1) {
         cmdHelp_Click();
         return true;
     }
+    return false;
+}
+
+bool frmMain::WithinReach(const std::function<void()>& command) {
+    if (modMemoWindows::RunReachingStore(command))
+        return true;
+    // The folder shown stays the one highlighted and listed; the preview shows what can be read. Where
+    // the folders were being listed anew, no folder is shown until one is chosen again.
+    if (!gobjMemos) {
+        lvMemos->clear();
+        mMemoRows.clear();
+    }
+    HighlightFolder(gsCurrentFolder);
+    modMemoWindows::RunReachingStore([this] { RefreshControls(); }, false);
     return false;
 }
 

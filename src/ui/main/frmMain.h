@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -82,6 +83,10 @@ public:
     // its row does (the search window opens its results so); false when either is no longer there.
     bool OpenMemoInFolder(const QString& sFolderName, const QString& sFileName);
 
+    // Runs a command of the user's that reaches the store. Where the store goes out of reach meanwhile
+    // the command ends there, the user is told, and the window shows again what it showed; false then.
+    bool WithinReach(const std::function<void()>& command);
+
     // Timers; public so that a run of minutes can be played without waiting for them.
     void KelvanoteTimer_Timer();
     void RefreshUsersTimer_Timer();
@@ -103,6 +108,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The slot for a signal that runs a command WithinReach: nothing thrown for an unreachable store
+    // passes into the event loop.
+    template <typename... Args> auto Reaching(void (frmMain::*command)(Args...)) {
+        return [this, command](Args... args) { WithinReach([&] { (this->*command)(args...); }); };
+    }
+    // A look the timers make on their own (new memos, the accounts): a store out of reach is said once
+    // until it can be reached again; false then.
+    bool LookWithinReach(const std::function<void()>& command);
+
     // Window, layout and keys.
     void CreateControls();
     void Form_Resize();
@@ -187,9 +201,11 @@ private:
     // Polling and the hub.
     void ConnectHub();
     void IdleTrim();
+    // The timer's reload; ReadAccounts reads them within the reach of a command.
     void ReloadAccounts();
-    // False (and said once) while the memo storage directory cannot be reached.
-    bool StoreReachable();
+    void ReadAccounts();
+    // The check for new memos itself, within reach of a look.
+    void CheckNewMemosInStore(bool bAlwaysNotifyUsers);
     void EmptyTrash();
     // By the user's choice: the message box, a desktop notification, or both.
     void AnnounceNewMemos(qint32 lCount, clsMemo* objFirst);

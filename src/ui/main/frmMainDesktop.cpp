@@ -17,6 +17,7 @@
 #include "ui/desktop/clsNewMemoWatcher.h"
 #include "ui/desktop/clsTrayIcon.h"
 #include "ui/main/MainWindowRules.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -100,7 +101,10 @@ void frmMain::CountNewMemosForTray() {
     const QString root = gobjApp ? gobjApp->MemoStorageDirectory() : QString();
     if (!mobjTray || !modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0))
         return;
-    mobjTray->SetNewMemosCount(static_cast<qint32>(clsData().ListMemos(kNewMemosFolder, 0).size()));
+    qint32 count = 0;
+    if (modMemoWindows::RunReachingStore(
+            [&count] { count = static_cast<qint32>(clsData().ListMemos(kNewMemosFolder, 0).size()); }, false))
+        mobjTray->SetNewMemosCount(count);
 }
 
 void frmMain::AnnounceNewMemos(qint32 lCount, clsMemo* objFirst) {

@@ -39,7 +39,9 @@ public:
     }
 
     bool OpenMemo(const QString& sFolderName, const QString& sFileName) override {
-        return mMain.OpenMemoInFolder(sFolderName, sFileName);
+        bool opened = false;
+        mMain.WithinReach([&] { opened = mMain.OpenMemoInFolder(sFolderName, sFileName); });
+        return opened;
     }
 
 private:
@@ -49,7 +51,7 @@ private:
 
 void frmMain::ConnectFind() {
     // Ctrl+F is one of the keys the window sees first (PreviewKey).
-    connect(cmdFind, &QPushButton::clicked, this, &frmMain::cmdFind_Click);
+    connect(cmdFind, &QPushButton::clicked, this, Reaching(&frmMain::cmdFind_Click));
 }
 
 void frmMain::cmdFind_Click() {

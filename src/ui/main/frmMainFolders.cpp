@@ -2,6 +2,7 @@
 #include "ui/main/frmMain.h"
 
 #include "common/TextRules.h"
+#include "common/modErrorHandling.h"
 #include "model/ModelGlobals.h"
 #include "model/clsFolders.h"
 #include "model/clsMemos.h"
@@ -11,9 +12,11 @@
 #include "ui/dialogs/frmYesNo.h"
 #include "ui/find/frmFind.h"
 #include "ui/main/MainWindowRules.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
@@ -100,16 +103,18 @@ clsMemos& frmMain::ReadFolder(clsFolder* objFolder) {
     const bool outermost = !ReadingFolder();
     if (outermost)
         msFolderBeingRead = objFolder->Name();
-    clsMemos& memos = objFolder->RefreshMemos();
-    if (outermost) {
+    // Also where the read ends early (the store out of reach): other folders can be chosen again.
+    const auto ended = qScopeGuard([this, outermost] {
+        if (!outermost)
+            return;
         msFolderBeingRead.clear();
         if (mbShowNewMemosPending) {
             mbShowNewMemosPending = false;
             // After the command that read the folder has ended.
             QTimer::singleShot(0, this, &frmMain::ShowNewMemos);
         }
-    }
-    return memos;
+    });
+    return objFolder->RefreshMemos();
 }
 
 void frmMain::HighlightFolder(const QString& sFolderName) {
@@ -121,6 +126,9 @@ void frmMain::HighlightFolder(const QString& sFolderName) {
 }
 
 void frmMain::RefreshFolderList() {
+    // Listed before anything held changes: a store out of reach leaves the folders as they were.
+    clsFolders listed;
+    listed.SetUpNonDefaultFolders(gsUserID);
     const QString shown = gsCurrentFolder;
     gobjFolder = nullptr;
     gobjMemos = nullptr;
@@ -128,7 +136,8 @@ void frmMain::RefreshFolderList() {
     for (int i = gobjFolders->Count(); i >= 1; --i)
         if (gobjFolders->Item(i)->OrderIndex() != 0)
             gobjFolders->Remove(i);
-    gobjFolders->SetUpNonDefaultFolders(gsUserID);
+    for (int i = 1; i <= listed.Count(); ++i)
+        gobjFolders->Add(listed.Item(i)->Name(), listed.Item(i)->OrderIndex(), listed.Item(i)->OrderNo());
     {
         const QSignalBlocker blocker(lstFolders);
         lstFolders->clear();
@@ -186,7 +195,15 @@ void frmMain::cmdCreateNewFolder_Click() {
                       QStringLiteral("Create New Folder"), kFolderNameField, QString())) {
         clsFolder* folder =
             gobjFolders->Add(name, gobjFolders->GetHighestOrderIndex() + 1, gobjFolders->GetHighestOrderNo() + 1);
-        if (!folder->Create(gsUserID)) {
+        bool made = false;
+        try {
+            made = folder->Create(gsUserID);
+        } catch (const modErrorHandling::clsStoreUnreachable&) {
+            // Not made: the name stays free.
+            gobjFolders->Remove(name);
+            throw;
+        }
+        if (!made) {
             RefreshFolderList();
             return;
         }
@@ -273,14 +290,28 @@ void frmMain::MoveFolder(int iBy) {
         GiveDistinctOrderNos();
 
     const qint32 movedIndex = moved->OrderIndex();
-    moved->SetOrderIndex(other->OrderIndex());
+    const qint32 otherIndex = other->OrderIndex();
+    moved->SetOrderIndex(otherIndex);
     other->SetOrderIndex(movedIndex);
     const qint32 movedNo = moved->OrderNo();
     const qint32 otherNo = other->OrderNo();
     // Another copy of the program moving or renaming these folders at the same time wins; the list
     // then shows the folders as that copy left them.
-    if (!gobjFolders->RenameFolder(moved->Name(), moved->Name(), otherNo) ||
-        !gobjFolders->RenameFolder(other->Name(), other->Name(), movedNo)) {
+    bool renamed = false;
+    try {
+        renamed = gobjFolders->RenameFolder(moved->Name(), moved->Name(), otherNo) &&
+                  gobjFolders->RenameFolder(other->Name(), other->Name(), movedNo);
+    } catch (const modErrorHandling::clsStoreUnreachable&) {
+        // Out of reach between the two renames: the first is taken back where the store answers
+        // again at once; otherwise the two numbers are made distinct at the next move.
+        moved->SetOrderIndex(movedIndex);
+        other->SetOrderIndex(otherIndex);
+        if (moved->OrderNo() != movedNo)
+            modMemoWindows::RunReachingStore(
+                [moved, movedNo] { gobjFolders->RenameFolder(moved->Name(), moved->Name(), movedNo); }, false);
+        throw;
+    }
+    if (!renamed) {
         RefreshFolderList();
         return;
     }

@@ -17,21 +17,22 @@
 #include "ui/dialogs/modListView.h"
 #include "ui/memo/frmNewMessage.h"
 #include "ui/memo/frmStatusMessage.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
 void frmMain::ConnectMemoCommands() {
-    connect(cmdNewMemo, &QPushButton::clicked, this, &frmMain::cmdNewMemo_Click);
-    connect(cmdOpenMemo, &QPushButton::clicked, this, &frmMain::cmdOpenMemo_Click);
-    connect(cmdReplyToSender, &QPushButton::clicked, this, &frmMain::cmdReplyToSender_Click);
-    connect(cmdReplyToAll, &QPushButton::clicked, this, &frmMain::cmdReplyToAll_Click);
-    connect(cmdForwardMemo, &QPushButton::clicked, this, &frmMain::cmdForwardMemo_Click);
-    connect(cmdMoveMemo, &QPushButton::clicked, this, &frmMain::cmdMoveMemo_Click);
-    connect(cmdPrintMemo, &QPushButton::clicked, this, &frmMain::cmdPrintMemo_Click);
-    connect(cmdShowAllUsers, &QPushButton::clicked, this, &frmMain::cmdShowAllUsers_Click);
-    connect(cmdChangeUserProfile, &QPushButton::clicked, this, &frmMain::cmdChangeUserProfile_Click);
+    connect(cmdNewMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdNewMemo_Click));
+    connect(cmdOpenMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdOpenMemo_Click));
+    connect(cmdReplyToSender, &QPushButton::clicked, this, Reaching(&frmMain::cmdReplyToSender_Click));
+    connect(cmdReplyToAll, &QPushButton::clicked, this, Reaching(&frmMain::cmdReplyToAll_Click));
+    connect(cmdForwardMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdForwardMemo_Click));
+    connect(cmdMoveMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdMoveMemo_Click));
+    connect(cmdPrintMemo, &QPushButton::clicked, this, Reaching(&frmMain::cmdPrintMemo_Click));
+    connect(cmdShowAllUsers, &QPushButton::clicked, this, Reaching(&frmMain::cmdShowAllUsers_Click));
+    connect(cmdChangeUserProfile, &QPushButton::clicked, this, Reaching(&frmMain::cmdChangeUserProfile_Click));
     connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::GoToNextMemo, this, &frmMain::pobjRaiseMemoEvents_GoToNextMemo);
     connect(pobjRaiseMemoEvents, &clsRaiseMemoEvents::GoToPreviousMemo, this,
             &frmMain::pobjRaiseMemoEvents_GoToPreviousMemo);
@@ -46,8 +47,9 @@ void frmMain::BringUpNewMemoScreen(bool bEditSelectedDraft, clsMemo* objMemoToBe
     for (clsMemo* memo : {draft, objMemoToBeBasedUpon})
         if (memo && !memo->CheckStillThere())
             return;
-    // A colleague who joined a moment ago can be written to at once.
-    ReloadAccounts();
+    // A colleague who joined a moment ago can be written to at once; a store out of reach ends the
+    // command here.
+    ReadAccounts();
     frmNewMessage window(this);
     window.SetUpForm(draft);
     window.mEventsObj = pobjRaiseMemoEvents;
@@ -161,7 +163,10 @@ void frmMain::cmdChangeUserProfile_Click() {
     const QString userID = gobjUser->UserID();
     std::unique_ptr<clsFolders> folders = gobjUser->TakeUsersFolders();
     std::unique_ptr<clsUser> before = gobjUsers->Remove(userID);
-    clsUser* reread = gobjUsers->Add(userID);
+    // Where the account cannot be read again (gone, or the store out of reach) the one held stays, with
+    // its folders.
+    clsUser* reread = nullptr;
+    modMemoWindows::RunReachingStore([&reread, &userID] { reread = gobjUsers->Add(userID); });
     if (!reread)
         reread = gobjUsers->AddUserToCollection(std::move(before), userID);
     reread->SetUsersFolders(std::move(folders));

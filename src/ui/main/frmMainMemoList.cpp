@@ -59,10 +59,10 @@ const QIcon& MemoIcon(bool bCritical) {
 void frmMain::ConnectMemoList() {
     auto* events = new clsListViewEvents(lvMemos);
     connect(events, &clsListViewEvents::MouseUp, this, [](double y) { modCommon::StdListViewMouseUp(y); });
-    connect(events, &clsListViewEvents::Click, this, &frmMain::lvMemos_Click);
-    connect(events, &clsListViewEvents::DblClick, this, &frmMain::lvMemos_DblClick);
-    connect(events, &clsListViewEvents::KeyUp, this, &frmMain::lvMemos_KeyUp);
-    connect(events, &clsListViewEvents::ColumnClick, this, &frmMain::lvMemos_ColumnClick);
+    connect(events, &clsListViewEvents::Click, this, Reaching(&frmMain::lvMemos_Click));
+    connect(events, &clsListViewEvents::DblClick, this, Reaching(&frmMain::lvMemos_DblClick));
+    connect(events, &clsListViewEvents::KeyUp, this, Reaching(&frmMain::lvMemos_KeyUp));
+    connect(events, &clsListViewEvents::ColumnClick, this, Reaching(&frmMain::lvMemos_ColumnClick));
 }
 
 void frmMain::RefreshMemoList() {

@@ -13,6 +13,7 @@
 #include "ui/memo/OpenMemoState.h"
 #include "ui/memo/frmSentMessage.h"
 
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -40,6 +41,8 @@ void frmMain::cmdOpenMemo_Click() {
                 break;
             frmSentMessage viewer(this);
             gobjViewer = &viewer;
+            // Also where the store goes out of reach while the viewer is set up.
+            const auto forget = qScopeGuard([] { gobjViewer = nullptr; });
             viewer.mobjSelectedMemo = gobjOpenMemo;
             viewer.msSelectedMemoFolder = gsViewerFolder;
             const bool shown = viewer.SetUpForm(true);

@@ -19,6 +19,7 @@
 #include "store/clsData.h"
 #include "ui/dialogs/modWindows.h"
 #include "ui/main/MainWindowRules.h"
+#include "ui/memo/modMemoWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -109,9 +110,11 @@ void frmMain::IdleTrim() {
     modCommon::ChangePointerToDefault();
 }
 
-bool frmMain::StoreReachable() {
+bool frmMain::LookWithinReach(const std::function<void()>& command) {
     const QString root = gobjApp ? gobjApp->MemoStorageDirectory() : QString();
-    const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0);
+    // The root is looked at first; the share may still go between that look and the reads.
+    const bool reachable = modStoreFiles::IsStoreReachable(root, gobjUsers && gobjUsers->Count() > 0) &&
+                           modMemoWindows::RunReachingStore(command, false);
     // Said once for each time the share goes away; the next check looks again.
     if (!reachable && !mbToldUnreachable)
         modCommon::ShowInfoMessage(QStringLiteral("The memo storage directory ") + root +
@@ -122,8 +125,11 @@ bool frmMain::StoreReachable() {
 }
 
 void frmMain::ReloadAccounts() {
-    if (!StoreReachable())
-        return;
+    // The accounts held stay while the store cannot be reached.
+    LookWithinReach([this] { ReadAccounts(); });
+}
+
+void frmMain::ReadAccounts() {
     auto users = std::make_unique<clsUsers>();
     users->GetUsers();
     clsUser* own = users->Item(gsUserID);
@@ -159,8 +165,11 @@ void frmMain::RefreshMemosWithNewNames() {
 }
 
 void frmMain::DoCheckForNewMemos(bool bAlwaysNotifyUsers) {
-    if (!StoreReachable())
-        return;
+    // A check ended by the store going out of reach leaves "[New Memos]" to be read whole next time.
+    LookWithinReach([this, bAlwaysNotifyUsers] { CheckNewMemosInStore(bAlwaysNotifyUsers); });
+}
+
+void frmMain::CheckNewMemosInStore(bool bAlwaysNotifyUsers) {
     clsFolder* newMemos = gobjFolders->Item(kNewMemosFolder);
     clsMemos& memos = newMemos->FoldersMemos();
     const int before = memos.Count();
