@@ -167,6 +167,27 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
     return mainWindow;
 }
 
+namespace {
+
+// A command that reaches the store catches its own "cannot be reached" where it runs. A window it
+// opens runs its own events meanwhile, and a handler there that holds no such catch of its own would
+// let it into the event loop: it is caught here instead, told, and the program carries on.
+class clsApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const modErrorHandling::clsStoreUnreachable&) {
+            modCommon::ChangePointerToDefault();
+            modCommon::ShowInfoMessage(modErrorHandling::StoreUnreachableMessage());
+            return true;
+        }
+    }
+};
+
+} // namespace
+
 int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEndAtOnce) {
     // A core file would hold the passwords typed.
     const rlimit noCore{0, 0};
@@ -181,7 +202,7 @@ int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEn
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
 
-    QApplication app(argc, argv);
+    clsApplication app(argc, argv);
     // The desktop entry's name ties the program's windows to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvanote"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logos/KelvanoteIcon.svg")));
