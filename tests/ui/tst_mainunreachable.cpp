@@ -11,12 +11,17 @@
 #include "support/TestSupport.h"
 #include "ui/dialogs/modScriptedAnswers.h"
 #include "ui/find/frmFind.h"
+#include "ui/memo/modMemoWindows.h"
+#include "ui/startup/modStartUp.h"
 
+#include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cerrno>
 #include <cstdio>
@@ -261,6 +266,34 @@ private slots:
         QCOMPARE(Child<QTreeWidget>(find, "lvResults")->topLevelItemCount(), 1);
     }
 
+    // A window that a command opened, whose button's handler reaches the store with no catch of its own:
+    // the program's application object tells the user, and the window and the command go on.
+    void aWindowTheCommandOpenedMeetsTheShareGone() {
+        MainWindowFixture f;
+        ReadMemosShown(f);
+        QDialog dialog(f.Window.get());
+        auto* refresh = new QPushButton(QStringLiteral("Refresh"), &dialog);
+        connect(refresh, &QPushButton::clicked, &dialog,
+                [] { gobjFolders->Item(QStringLiteral("Projects"))->RefreshMemos(); });
+        f.Model.Ui->InfoMessages.clear();
+        bool stillShown = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::mouseClick(refresh, Qt::LeftButton);
+            stillShown = dialog.isVisible();
+            dialog.reject();
+        });
+        bool completed = false;
+        {
+            const ShareGoneScope gone(f.Model.Store);
+            const FatalError fatal =
+                CatchFatal([&] { completed = modMemoWindows::RunReachingStore([&] { dialog.exec(); }); });
+            QCOMPARE(fatal.Number, -1);
+        }
+        QVERIFY(completed);
+        QVERIFY(stillShown);
+        QCOMPARE(f.Model.Ui->InfoMessages.filter("cannot be reached").size(), 1);
+    }
+
     // Another machine holds the folder open while it is renamed: the user is told so, the folder keeps
     // its name, and the program goes on.
     void renamingAFolderHeldOpenElsewhere() {
@@ -282,5 +315,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_mainunreachable)
+// The program's own application object, which catches what a window's handler lets through.
+int main(int argc, char* argv[]) {
+    modStartUp::clsApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    tst_mainunreachable test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainunreachable.moc"

@@ -167,26 +167,15 @@ std::unique_ptr<QWidget> StartUp(const QStringList& arguments, const MainWindowM
     return mainWindow;
 }
 
-namespace {
-
-// A command that reaches the store catches its own "cannot be reached" where it runs. A window it
-// opens runs its own events meanwhile, and a handler there that holds no such catch of its own would
-// let it into the event loop: it is caught here instead, told, and the program carries on.
-class clsApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const modErrorHandling::clsStoreUnreachable&) {
-            modCommon::ChangePointerToDefault();
-            modCommon::ShowInfoMessage(modErrorHandling::StoreUnreachableMessage());
-            return true;
-        }
+bool clsApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const modErrorHandling::clsStoreUnreachable&) {
+        modCommon::ChangePointerToDefault();
+        modCommon::ShowInfoMessage(modErrorHandling::StoreUnreachableMessage());
+        return true;
     }
-};
-
-} // namespace
+}
 
 int Main(int argc, char* argv[], const MainWindowMaker& makeMainWindow, bool bEndAtOnce) {
     // A core file would hold the passwords typed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,16 @@ CommandLine ApplyCommandLineRule(const QStringList& arguments);
 // chose a platform (QT_QPA_PLATFORM or "-platform"); empty to leave the choice to Qt.
 QString PlatformToUse(const QString& sSessionType, const QString& sWaylandDisplay, const QString& sDisplay,
                       const QString& sChosenPlatform, const QStringList& arguments);
+
+// The program's application object. A command that reaches the store catches its own "cannot be
+// reached" where it runs. A window it opens runs its own events meanwhile, and a handler there that
+// holds no such catch of its own would let it into the event loop: it is caught here instead, told,
+// and the program carries on.
+class clsApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Creates the main window and sets it up, without showing it.
 using MainWindowMaker = std::function<std::unique_ptr<QWidget>()>;
