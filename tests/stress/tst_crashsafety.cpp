@@ -54,7 +54,10 @@ QString RandomMemo(const QString& sUserID, const QString& sFolder, qint32 lOrder
             memo.SetToUsers(modCommon::CreateUserStringFromUserID(to));
             memo.SetSubject(QStringLiteral("run %1").arg(iRun));
             memo.SetContent(TaggedContent(QStringLiteral("%1/%2").arg(iRun).arg(step), int(random() % 6000)));
-            modDelivery::SendMemo(memo, {gobjUsers->Item(to)});
+            // An account whose owner is replacing its file on a share without an atomic rename over it is
+            // passed over by that listing for a moment, as one being made.
+            if (const clsUser* recipient = gobjUsers->Item(to))
+                modDelivery::SendMemo(memo, {recipient});
             break;
         }
         case 1:
@@ -160,10 +163,12 @@ private slots:
         QStringList reported;
         int otherFindings = 0;
         for (const StoreFinding& finding : modStoreAudit::AuditStore(model.Store.Root())) {
-            if (finding.Number == 1005)
+            if (finding.Number == 1005) {
                 reported << finding.Path;
-            else
+            } else {
                 ++otherFindings;
+                std::printf("other finding: %ld %s\n", finding.Number, qPrintable(finding.Path));
+            }
         }
         cutOff.sort();
         reported.sort();
