@@ -2,10 +2,10 @@
 
 #include "store/FileBatch.h"
 
+#include "common/Codepage.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "store/Clock.h"
-#include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/DefaultFolders.h"
 #include "store/EntryClashes.h"
@@ -489,7 +489,7 @@ bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const Q
             // the folder is not what is left of it. Told where a command is ready to hear it.
             const bool lost = (there != 0 && there != ENOENT) || modStoreFiles::ShareSeemsLost();
             if (lost && modErrorHandling::UnreachableIsNoStop())
-                HandleSystemError(modStoreFiles::IsUnreachable(there) ? there : err, Source("LoadDataFromFile"),
+                HandleSystemError(modErrorHandling::IsUnreachableErrno(there) ? there : err, Source("LoadDataFromFile"),
                                   FilePath());
             mbVanished = there == ENOENT;
             mbInUse = !mbVanished;
@@ -982,7 +982,7 @@ QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, 
         return QString();
     }
     // A folder out of reach is no failed removal.
-    if (modStoreFiles::IsUnreachable(err))
+    if (modErrorHandling::IsUnreachableErrno(err))
         HandleSystemError(err, Source("DeleteFile"), sourceDir + sFileName + kFileExt);
     HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
 }

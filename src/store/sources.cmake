@@ -1,6 +1,5 @@
 target_sources(kvcore PRIVATE
     store/Clock.cpp
-    store/Codepage.cpp
     store/DateText.cpp
     store/EntryClashes.cpp
     store/FileBatch.cpp
