@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "store/StoreFiles.h"
+#include "store/StorePaths.h"
 #include <vector>
 
 namespace modStoreFiles {
@@ -167,9 +168,9 @@ public:
     // False for the directories that listings pass over ("KvNtX-", dot-directories, "lost+found").
     static bool IsListedDirectory(const QString& sName);
 
-    static inline const QString kValidationText = QStringLiteral("KvNtO-");
-    static inline const QString kPassedOverPrefix = QStringLiteral("KvNtX-");
-    static inline const QString kFileExt = QStringLiteral(".KVN");
+    static inline const QString& kValidationText = modStorePaths::kValidationText;
+    static inline const QString& kPassedOverPrefix = modStorePaths::kPassedOverPrefix;
+    static inline const QString& kFileExt = modStorePaths::kFileExt;
 
 private:
     friend class tst_clsData;

@@ -12,5 +12,8 @@ target_sources(kvcore PRIVATE
     store/StoreChecks.cpp
     store/StoreContext.cpp
     store/StoreFiles.cpp
+    store/StorePaths.cpp
     store/clsData.cpp
+    store/clsDataFolders.cpp
+    store/clsDataListings.cpp
 )
