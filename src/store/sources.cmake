@@ -1,6 +1,7 @@
 target_sources(kvcore PRIVATE
     store/Clock.cpp
     store/DateText.cpp
+    store/DirectoryListing.cpp
     store/EntryClashes.cpp
     store/FileBatch.cpp
     store/FilePublish.cpp
