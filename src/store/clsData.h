@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "store/ParamFile.h"
 #include "store/StoreFiles.h"
 #include "store/StorePaths.h"
 #include <vector>
@@ -24,10 +25,7 @@ public:
     ~clsData();
     // A parameter of the file read last: its name in the code page's bytes and its value
     // unscrambled but not decoded. Both point into the reader's buffer and hold until its next read.
-    struct RawParameter {
-        QByteArrayView Name;
-        QByteArrayView Value;
-    };
+    using RawParameter = modParamFile::RawParameter;
 
     // Parameter files. A file to write is made of the parameters added; a file read gives its own.
     void AddParameter(const QString& sParameterName, const QString& sValue);
@@ -194,8 +192,7 @@ private:
     // An own folder of that name (letter case ignored) other than the directory sExceptDirName.
     static bool OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName);
     bool ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
-    // How reading a parameter file ended.
-    enum class ReadOutcome { Complete, Malformed, CutShort };
+    using ReadOutcome = modParamFile::Outcome;
     int ReadFile(modStoreFiles::FileTimes& times);
     // Opens the directory of the folder (of the user directory for an empty folder name) as the one
     // files are read through; 0 or the errno, with the level that failed.

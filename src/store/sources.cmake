@@ -8,6 +8,7 @@ target_sources(kvcore PRIVATE
     store/FileSystemKind.cpp
     store/FolderNameReservation.cpp
     store/OrderedReads.cpp
+    store/ParamFile.cpp
     store/Scrambler.cpp
     store/ShareAnswers.cpp
     store/StoreChecks.cpp
