@@ -16,7 +16,7 @@
 #include "model/modDelivery.h"
 #include "startup/StartupGlobals.h"
 #include "startup/clsApp.h"
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 #include "store/DateText.h"
 #include "store/StoreChecks.h"
 #include "store/StoreFiles.h"

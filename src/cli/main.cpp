@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
     }
     // A damaged store or a failed file operation: the program's own message, then a non-zero exit.
     modErrorHandling::SetErrorPresenter([](long lNumber, const QString&, const QString& sMessage) {
-        if (modStoreFiles::IsUnreachable(int(lNumber)))
+        if (modErrorHandling::IsUnreachableErrno(int(lNumber)))
             modCli::Unreachable(modStoreContext::MemoStorageDirectory(), int(lNumber));
         std::fprintf(stderr, "%s\n", qPrintable(modText::ToDisplayLineBreaks(sMessage)));
         std::fflush(stderr);

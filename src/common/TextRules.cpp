@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 
 #include <QStringList>
 #include <utility>

@@ -1,10 +1,8 @@
 #include "common/modErrorHandling.h"
 
 #include "common/TextRules.h"
-#include "store/StoreChecks.h"
-#include "store/StoreContext.h"
-#include "store/StoreFiles.h"
 #include <QMap>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,15 @@ bool gbReportingError = false;
 
 namespace modErrorHandling {
 namespace {
+
+StoreAnswers& Answers() {
+    static StoreAnswers answers;
+    return answers;
+}
+
+QString StoreDirectory() {
+    return Answers().Directory ? Answers().Directory() : QString();
+}
 
 ErrorPresenter& Presenter() {
     static ErrorPresenter presenter;
@@ -54,7 +61,7 @@ thread_local bool tlUnreachableIsNoStop = false;
 // Thrown in place of the stop where the store has gone out of reach.
 void ThrowIfUnreachable(int iErrno, const QString& sPath) {
     if (tlUnreachableIsNoStop && IsStoreUnreachable(iErrno))
-        throw clsStoreUnreachable{modStoreFiles::IsUnreachable(iErrno) ? iErrno : 0, sPath};
+        throw clsStoreUnreachable{IsUnreachableErrno(iErrno) ? iErrno : 0, sPath};
 }
 
 } // namespace
@@ -69,17 +76,25 @@ bool UnreachableIsNoStop() {
     return tlUnreachableIsNoStop;
 }
 
+bool IsUnreachableErrno(int iErrno) {
+    return iErrno == ENOTCONN || iErrno == EIO || iErrno == ESTALE || iErrno == EHOSTDOWN || iErrno == EHOSTUNREACH ||
+           iErrno == ECONNABORTED || iErrno == ECONNRESET || iErrno == ETIMEDOUT || iErrno == ENOMEDIUM;
+}
+
+void SetStoreAnswers(const StoreAnswers& answers) {
+    Answers() = answers;
+}
+
 bool IsStoreUnreachable(int iErrno) {
-    if (modStoreFiles::IsUnreachable(iErrno))
+    if (IsUnreachableErrno(iErrno))
         return true;
     // A share that has gone may leave its mount point behind, empty or missing parts: what looks
     // like a store damaged or a file missing is then only out of reach.
-    const QString root = modStoreContext::MemoStorageDirectory();
-    return !root.isEmpty() && !modStoreFiles::IsStoreReachable(root, modStoreContext::HeldAccounts());
+    return !StoreDirectory().isEmpty() && Answers().IsRootReachable && !Answers().IsRootReachable();
 }
 
 QString StoreUnreachableMessage() {
-    return QStringLiteral("The memo storage directory ") + modStoreContext::MemoStorageDirectory() +
+    return QStringLiteral("The memo storage directory ") + StoreDirectory() +
            QStringLiteral(" cannot be reached at the moment (the network drive may be disconnected) - nothing has "
                           "been changed; please try again once it can be reached");
 }
@@ -197,7 +212,7 @@ void HandleSystemError(int iErrno, const QString& sErrorSource, const QString& s
     if (!sPath.isEmpty())
         description += QStringLiteral(": ") + sPath;
     if (iErrno == EACCES || iErrno == EPERM)
-        description += modCommon::MissingSetGroupIdAdvice();
+        description += Answers().RefusalAdvice ? Answers().RefusalAdvice() : QString();
     HandleFailure(iErrno, sErrorSource, description);
 }
 

@@ -100,6 +100,20 @@ private:
 // A clsUnreachableScope lives on this thread.
 bool UnreachableIsNoStop();
 
+// Errors that mean a share cannot be reached (the server is down, the mount has gone), not that
+// anything on it is wrong.
+bool IsUnreachableErrno(int iErrno);
+
+// The store sits above this layer and answers for itself: its directory (empty while none is in
+// use), whether its root can still be reached, and what a refusal of its file system needs said (see
+// HandleSystemError). The store sets them; unset, no store is in use.
+struct StoreAnswers {
+    QString (*Directory)() = nullptr;
+    bool (*IsRootReachable)() = nullptr;
+    QString (*RefusalAdvice)() = nullptr;
+};
+void SetStoreAnswers(const StoreAnswers& answers);
+
 // Whether a failure with the system's answer iErrno (0 for the program's own errors) means the store
 // cannot be reached, as clsUnreachableScope decides it.
 bool IsStoreUnreachable(int iErrno);

@@ -1,4 +1,5 @@
 target_sources(kvcore PRIVATE
+    common/Codepage.cpp
     common/TextRules.cpp
     common/modErrorHandling.cpp
 )

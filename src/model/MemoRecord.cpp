@@ -1,7 +1,7 @@
 #include "model/MemoRecord.h"
 
 #include "model/RecipientsList.h"
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 #include "store/StoreChecks.h"
 #include "store/clsData.h"
 

@@ -1,6 +1,6 @@
 #include "model/SearchRules.h"
 
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 
 #include <QChar>
 #include <algorithm>

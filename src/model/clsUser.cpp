@@ -4,7 +4,7 @@
 #include "model/PasswordVerifier.h"
 #include "model/clsFolders.h"
 #include "startup/clsUserInterface.h"
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 #include "store/clsData.h"
 
 #include <algorithm>

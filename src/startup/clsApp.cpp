@@ -2,7 +2,7 @@
 
 #include "startup/Settings.h"
 #include "startup/clsUserInterface.h"
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
 

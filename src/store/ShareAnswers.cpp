@@ -1,5 +1,6 @@
 #include "store/ShareAnswers.h"
 
+#include "common/modErrorHandling.h"
 #include "store/FilePublish.h"
 #include "store/FileSystemKind.h"
 #include "store/StoreFiles.h"
@@ -101,11 +102,6 @@ int ChangedWithReadersStopped(int iDirFd, const std::function<int()>& call) {
     return err;
 }
 
-bool IsUnreachable(int iErr) {
-    return iErr == ENOTCONN || iErr == EIO || iErr == ESTALE || iErr == EHOSTDOWN || iErr == EHOSTUNREACH ||
-           iErr == ECONNABORTED || iErr == ECONNRESET || iErr == ETIMEDOUT || iErr == ENOMEDIUM;
-}
-
 bool ShareSeemsLost() {
     return gFilesGivenUp.load() >= 2;
 }
@@ -116,7 +112,7 @@ void ForgetIoErrors() {
 }
 
 bool IsGoneWithItsShare(const QString& sPath, int iErr) {
-    if (IsUnreachable(iErr))
+    if (modErrorHandling::IsUnreachableErrno(iErr))
         return true;
     if (iErr != ENOENT)
         return false;
@@ -127,7 +123,7 @@ bool IsGoneWithItsShare(const QString& sPath, int iErr) {
         struct stat st {};
         if (::stat(QFile::encodeName(level).constData(), &st) == 0)
             return modFileSystemKind::KindOf(level) == modFileSystemKind::Kind::NetworkOrFuse;
-        if (IsUnreachable(errno))
+        if (modErrorHandling::IsUnreachableErrno(errno))
             return true;
     }
     return false;

@@ -3,7 +3,7 @@
 #include <functional>
 
 // Within the store: retries and waits for what a share answers when it is busy with a file held
-// open, or refuses a change for a moment. See also IsUnreachable and clsReading in StoreFiles.h.
+// open, or refuses a change for a moment. See also clsReading in StoreFiles.h.
 namespace modStoreFiles {
 
 // Makes the call (a read of one file or one listing) and again while it answers EIO: an SMB share

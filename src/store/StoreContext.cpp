@@ -1,5 +1,8 @@
 #include "store/StoreContext.h"
 
+#include "common/modErrorHandling.h"
+#include "store/StoreChecks.h"
+#include "store/StoreFiles.h"
 #include <atomic>
 
 QString gsUserID;
@@ -8,6 +11,18 @@ namespace {
 QString gsMemoStorageDirectory;
 bool gbLookOnly = false;
 std::atomic<bool> gbHeldAccounts{false};
+
+bool IsRootReachable() {
+    return modStoreFiles::IsStoreReachable(gsMemoStorageDirectory, gbHeldAccounts);
+}
+
+// The fatal-error path lies below the store and asks it through these. Set before main: whatever
+// can point the store at a directory links this file in.
+[[maybe_unused]] const bool kErrorAnswersSet = [] {
+    modErrorHandling::SetStoreAnswers(
+        {&modStoreContext::MemoStorageDirectory, &IsRootReachable, &modCommon::MissingSetGroupIdAdvice});
+    return true;
+}();
 } // namespace
 
 namespace modStoreContext {

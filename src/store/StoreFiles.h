@@ -154,9 +154,6 @@ bool IsLeftOver(const DirEntry& entry, qint64 iChangedMsecs);
 // clears what a sender that was ended left there.
 void RemoveLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
 
-// Errors that mean the store's share cannot be reached (the server is down, the mount has gone), not
-// that anything in it is wrong.
-bool IsUnreachable(int iErr);
 // sPath cannot be listed (iErr, its errno) because the share it lies on has gone: the error says so,
 // or the path is missing below a network or FUSE mount, whose client drops a share's directories
 // when its server stops answering.

@@ -1,26 +1,26 @@
 #include "store/clsData.h"
 
 #include "store/FileBatch.h"
+#include "store/clsDataInternal.h"
 
+#include "common/Codepage.h"
 #include "common/TextRules.h"
 #include "common/modErrorHandling.h"
 #include "store/Clock.h"
-#include "store/Codepage.h"
 #include "store/DateText.h"
 #include "store/DefaultFolders.h"
-#include "store/EntryClashes.h"
 #include "store/FilePublish.h"
-#include "store/FolderNameReservation.h"
+#include "store/ParamFile.h"
 #include "store/Scrambler.h"
 #include "store/StoreChecks.h"
 #include "store/StoreContext.h"
 #include "store/StoreFiles.h"
+#include "store/StorePaths.h"
 
 #include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -29,22 +29,15 @@
 #include <sys/stat.h>
 #include <utility>
 
+using modDataInternal::FolderSharing;
+using modDataInternal::MemoFileSharing;
+using modDataInternal::Root;
+using modDataInternal::Source;
 using modErrorHandling::HandleError;
 using modErrorHandling::HandleSystemError;
 using modStoreFiles::DirEntry;
 
 namespace {
-
-const QByteArray kLineEnd("\r\n");
-const QByteArray kScrambledNamePrefix = modCommon::EnOrDeCode(QByteArray("[ParameterName="));
-const QByteArray kScrambledLengthPrefix = modCommon::EnOrDeCode(QByteArray("[ParameterLength="));
-QString Source(const char* procedure) {
-    return QStringLiteral("clsData:") + QLatin1String(procedure) + QStringLiteral(" Method");
-}
-
-QString Root() {
-    return modStoreContext::MemoStorageDirectory();
-}
 
 // A file time in the machine's local time. Qt's own conversion reads the time-zone file again on
 // every call, which costs more than reading a small memo file.
@@ -89,18 +82,6 @@ void AppendNative(QByteArray& native, QStringView part) {
     char* out = native.data() + at;
     for (const QChar c : part)
         *out++ = static_cast<char>(c.unicode());
-}
-
-modStoreFiles::Sharing FolderSharing(const QString& sFolderName, qint32 lOrderNo) {
-    return lOrderNo == 0 && sFolderName == kNewMemosFolder ? modStoreFiles::Sharing::GroupDelivers
-                                                           : modStoreFiles::Sharing::OwnerOnly;
-}
-
-// A memo delivered into "[New Memos]" is read by the folder's owner, not by its writer.
-modStoreFiles::Sharing MemoFileSharing(const QString& sFolderName, qint32 lOrderNo) {
-    return FolderSharing(sFolderName, lOrderNo) == modStoreFiles::Sharing::GroupDelivers
-               ? modStoreFiles::Sharing::GroupReads
-               : modStoreFiles::Sharing::OwnerOnly;
 }
 
 QString WithoutSlash(const QString& sDir) {
@@ -156,36 +137,15 @@ QString clsData::GetFolderName(const QString& sName, qint32 lOrderNo) {
 }
 
 bool clsData::ParseUserDirectoryName(const QString& sName, QString& sUserID) {
-    if (sName.size() <= kValidationText.size() || !sName.startsWith(kValidationText))
-        return false;
-    // The ID part builds paths: only a plain name is one of ours.
-    sUserID = sName.mid(kValidationText.size());
-    return modCommon::IsPlainName(sUserID);
+    return modStorePaths::ParseUserDirectoryName(sName, sUserID);
 }
 
 bool clsData::ParseFolderDirectoryName(const QString& sName, QString& sFolderName, qint32& lOrderNo) {
-    QString rest;
-    if (!ParseUserDirectoryName(sName, rest))
-        return false;
-    qsizetype i = 0;
-    while (i < rest.size() && rest[i].isDigit() && rest[i].unicode() < 128)
-        ++i;
-    const QString digits = rest.left(i);
-    bool ok = false;
-    const qint32 number = digits.toInt(&ok);
-    // Order numbers are positive and written without leading zeros; any other spelling is not ours.
-    if (!ok || number <= 0 || digits.startsWith('0') || i >= rest.size() || rest[i] != '-' || i + 1 >= rest.size())
-        return false;
-    lOrderNo = number;
-    sFolderName = rest.mid(i + 1);
-    return modCommon::IsPlainName(sFolderName);
+    return modStorePaths::ParseFolderDirectoryName(sName, sFolderName, lOrderNo);
 }
 
 bool clsData::IsDefaultFolderDirectoryName(const QString& sName) {
-    for (const QString& folder : kDefaultFolderNames)
-        if (sName == kValidationText + folder)
-            return true;
-    return false;
+    return modStorePaths::IsDefaultFolderDirectoryName(sName);
 }
 
 bool clsData::IsListedDirectory(const QString& sName) {
@@ -200,8 +160,7 @@ QString clsData::RemoveValidationTextAndOrderNo(const QString& sName, const QStr
 }
 
 QString clsData::TakeOffFileExt(const QString& sFileName) {
-    // A name too short to carry an extension is kept whole, so that it is reported, not lost.
-    return sFileName.size() > kFileExt.size() ? sFileName.left(sFileName.size() - kFileExt.size()) : sFileName;
+    return modStorePaths::TakeOffFileExt(sFileName);
 }
 
 QString clsData::UserDirectory(const QString& sUserID) {
@@ -349,17 +308,10 @@ void clsData::ReadMemoFilesAhead(const std::vector<QString>& names, size_t lFirs
 }
 
 QByteArray clsData::EncodedParameters(const QString& sDir, const char* procedure) const {
-    QByteArray bytes;
-    for (const auto& [name, value] : mParameters) {
-        const auto plain = modCodepage::Encode(value);
-        const auto plainName = modCodepage::Encode(name);
-        if (!plain || !plainName)
-            HandleSystemError(EILSEQ, Source(procedure), sDir);
-        bytes += modCommon::EnOrDeCode(("[ParameterName=" + *plainName + "]")) + kLineEnd;
-        bytes += modCommon::EnOrDeCode("[ParameterLength=" + QByteArray::number(plain->size()) + "]") + kLineEnd;
-        bytes += modCommon::EnOrDeCode(*plain) + kLineEnd;
-    }
-    return bytes;
+    const auto bytes = modParamFile::Write(mParameters);
+    if (!bytes)
+        HandleSystemError(EILSEQ, Source(procedure), sDir);
+    return *bytes;
 }
 
 bool clsData::DeliverDataToFile(QString& sFileName, const QString& sUserID, const QString& sFolderName,
@@ -489,7 +441,7 @@ bool clsData::LoadFile(const QString& sFileName, const QString& sUserID, const Q
             // the folder is not what is left of it. Told where a command is ready to hear it.
             const bool lost = (there != 0 && there != ENOENT) || modStoreFiles::ShareSeemsLost();
             if (lost && modErrorHandling::UnreachableIsNoStop())
-                HandleSystemError(modStoreFiles::IsUnreachable(there) ? there : err, Source("LoadDataFromFile"),
+                HandleSystemError(modErrorHandling::IsUnreachableErrno(there) ? there : err, Source("LoadDataFromFile"),
                                   FilePath());
             mbVanished = there == ENOENT;
             mbInUse = !mbVanished;
@@ -574,89 +526,7 @@ bool clsData::ParseWaitingContent() {
 }
 
 clsData::ReadOutcome clsData::ParseParameters(bool bContentMayWait, bool& bDecode) {
-    const QByteArrayView bytes(mBytes);
-    const qsizetype size = bytes.size();
-    // Each line and value is unscrambled to the same place in a buffer of the file's size, kept
-    // across files, and the parameters point into it: nothing is allocated per parameter.
-    mPlain.resize(size);
-    char* const plain = mPlain.data();
-    auto unscramble = [&](qsizetype from, qsizetype length) {
-        modCommon::EnOrDeCode(bytes.sliced(from, length), plain + from);
-        return QByteArrayView(plain + from, length);
-    };
-    // The next CR LF from a position, or -1; lines are short, so a plain byte search serves best.
-    auto lineEnd = [&](qsizetype from) -> qsizetype {
-        while (from < size) {
-            const void* cr = std::memchr(bytes.data() + from, '\r', size_t(size - from));
-            if (!cr)
-                return -1;
-            const qsizetype at = static_cast<const char*>(cr) - bytes.data();
-            if (at + 1 < size && bytes[at + 1] == '\n')
-                return at;
-            from = at + 1;
-        }
-        return -1;
-    };
-    qsizetype pos = 0;
-    qsizetype lineStart = 0;
-    QByteArrayView line; // as the file holds it: scrambled
-    auto nextLine = [&] {
-        const qsizetype end = lineEnd(pos);
-        if (end < 0)
-            return false;
-        lineStart = pos;
-        line = bytes.sliced(pos, end - pos);
-        pos = end + kLineEnd.size();
-        return true;
-    };
-    // A line is scrambled as a whole, reversed and mapped, so the fixed parts are checked as they
-    // stand in the file and only what lies between them is unscrambled. True when the plain line is
-    // prefix, something, "]": the scrambled line begins with the mapped "]" and ends with the
-    // scrambled prefix.
-    static const char kScrambledBracket = static_cast<char>(modCommon::ScrambleByte(']'));
-    auto framed = [&](const QByteArray& scrambledPrefix) {
-        return line.size() > scrambledPrefix.size() + 1 && line.front() == kScrambledBracket &&
-               line.endsWith(scrambledPrefix);
-    };
-    auto inner = [&](const QByteArray& scrambledPrefix) {
-        return unscramble(lineStart + 1, line.size() - scrambledPrefix.size() - 1);
-    };
-
-    while (pos < size) {
-        if (!nextLine())
-            return ReadOutcome::CutShort;
-        if (!framed(kScrambledNamePrefix))
-            return ReadOutcome::Malformed;
-        const QByteArrayView name = inner(kScrambledNamePrefix);
-        if (bContentMayWait && name == QByteArrayView("Content")) {
-            mReadParameters.push_back({name, QByteArrayView()});
-            bDecode = false;
-            return ReadOutcome::Complete;
-        }
-        if (!nextLine())
-            return ReadOutcome::CutShort;
-        qint64 length = 0;
-        bool isCount = framed(kScrambledLengthPrefix);
-        if (isCount) {
-            const QByteArrayView digits = inner(kScrambledLengthPrefix);
-            for (char c : digits)
-                isCount = isCount && c >= '0' && c <= '9';
-            const auto [end, error] = std::from_chars(digits.begin(), digits.end(), length);
-            isCount = isCount && error == std::errc() && end == digits.end();
-        }
-        if (!isCount)
-            return ReadOutcome::Malformed;
-        if (length > size - pos)
-            return ReadOutcome::CutShort;
-        const QByteArrayView value = unscramble(pos, length);
-        pos += length;
-        const qsizetype end = lineEnd(pos);
-        if (end < 0)
-            return ReadOutcome::CutShort;
-        pos = end + kLineEnd.size();
-        mReadParameters.push_back({name, value});
-    }
-    return ReadOutcome::Complete;
+    return modParamFile::Parse(mBytes, mPlain, mReadParameters, bContentMayWait, bDecode);
 }
 
 namespace {
@@ -676,427 +546,4 @@ QStringList clsData::TakePassedOverAccountFiles() {
     const QStringList untold = gPassedOverAccountFiles.mid(glPassedOverTold);
     glPassedOverTold = gPassedOverAccountFiles.size();
     return untold;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Listings
-
-QString clsData::GetFirstUserID() {
-    const QString root = Root();
-    modStoreFiles::StoreDirectory rootDir;
-    QString level;
-    std::vector<DirEntry> entries;
-    int err = rootDir.Open(root, root, level);
-    if (err == 0)
-        err = modStoreFiles::ReadDirectory(rootDir.Fd(), entries);
-    if (err != 0)
-        HandleSystemError(err, Source("GetFirstUserID"), root);
-    msEntries.clear();
-    std::vector<QString> keys;
-    for (const DirEntry& e : entries) {
-        QString userID;
-        if (e.EntryKind == DirEntry::Kind::Directory && IsListedDirectory(e.Name)) {
-            msEntries.push_back(e.Name);
-            keys.push_back(ParseUserDirectoryName(e.Name, userID) ? modText::UpperCase(userID) : QString());
-        }
-    }
-    // User IDs ignore letter case, the file system does not: of two spellings, the one the program
-    // would not have made is named, whichever is listed first.
-    msNamedWith =
-        modEntryClashes::Judge(modEntryClashes::Kind::UserDirectories, rootDir.Fd(), rootDir.Fd(), msEntries, keys);
-    mlCursor = 0;
-    return GetNextUserID();
-}
-
-QString clsData::GetNextUserID() {
-    if (mlCursor >= msEntries.size())
-        return QString();
-    const size_t at = mlCursor++;
-    const QString& entry = msEntries[at];
-    QString userID;
-    if (!ParseUserDirectoryName(entry, userID))
-        HandleError(1000, Source("RemoveValidationText"), false, Root() + entry);
-    if (!msNamedWith[at].isEmpty())
-        HandleError(1000, Source("RemoveValidationText"), false, NamedPaths(Root(), msNamedWith[at]));
-    modStoreContext::SetHeldAccounts(true);
-    return userID;
-}
-
-QString clsData::NamedPaths(const QString& sDir, const QStringList& names) {
-    QStringList paths;
-    for (const QString& name : names)
-        paths.append(sDir + name);
-    return paths.join(QStringLiteral(" and "));
-}
-
-void clsData::AddFolder(const QString& sName, qint32 lOrderNo) {
-    msEntries.push_back(sName);
-    mlOrderNos.push_back(lOrderNo);
-    mbTaken.push_back(false);
-}
-
-QString clsData::GetFirstNonDefFolder(const QString& sUserID, qint32& lOrderIndex, qint32& lOrderNo) {
-    msEntries.clear();
-    mlOrderNos.clear();
-    mbTaken.clear();
-    const QString userDir = UserDirectory(sUserID);
-    modStoreFiles::StoreDirectory directory;
-    std::vector<DirEntry> entries;
-    int err = OpenDirectory(userDir, directory, "GetFirstNonDefFolder");
-    if (err == 0)
-        err = modStoreFiles::ReadDirectory(directory.Fd(), entries);
-    if (err != 0)
-        HandleSystemError(err, Source("GetFirstNonDefFolder"), userDir);
-    // Folder names ignore letter case, and an own folder never takes the name of a default one.
-    QSet<QString> defaults;
-    for (const QString& folder : kDefaultFolderNames)
-        defaults.insert(modText::CaseFolded(folder));
-    struct Listed {
-        QString DirName;
-        QString Name;
-        qint32 OrderNo;
-    };
-    std::vector<Listed> listed;
-    QHash<QString, int> count;
-    for (const DirEntry& e : entries) {
-        if (e.EntryKind != DirEntry::Kind::Directory || !IsListedDirectory(e.Name) ||
-            IsDefaultFolderDirectoryName(e.Name))
-            continue;
-        qint32 orderNo = 0;
-        const QString name = RemoveValidationTextAndOrderNo(e.Name, userDir + e.Name, orderNo);
-        if (defaults.contains(modText::CaseFolded(name)))
-            HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, userDir + e.Name);
-        ++count[modText::CaseFolded(name)];
-        listed.push_back({e.Name, name, orderNo});
-    }
-    for (const Listed& folder : listed) {
-        const QString folded = modText::CaseFolded(folder.Name);
-        if (count.value(folded) > 1) {
-            // A listing made while another copy of the program renamed a folder may show it under both
-            // names: only folders that are still there clash, and then none of them is the one.
-            if (!IsDirectoryAt(directory.Fd(), folder.DirName))
-                continue;
-            QStringList clash;
-            for (const Listed& other : listed)
-                if (modText::CaseFolded(other.Name) == folded && IsDirectoryAt(directory.Fd(), other.DirName))
-                    clash.append(other.DirName);
-            clash.removeDuplicates(); // a listing may give one entry twice while the directory changes
-            clash.sort();             // named alike, whatever the listing order
-            if (clash.size() > 1)
-                HandleError(1000, Source("RemoveValidationTextAndOrderNo"), false, NamedPaths(userDir, clash));
-        }
-        AddFolder(folder.Name, folder.OrderNo);
-    }
-    return GetNextNonDefFolder(lOrderIndex, lOrderNo);
-}
-
-QString clsData::GetNextNonDefFolder(qint32& lOrderIndex, qint32& lOrderNo) {
-    lOrderIndex = 1;
-    lOrderNo = 0;
-    std::optional<size_t> remembered;
-    for (size_t i = 0; i < msEntries.size(); ++i) {
-        if (mbTaken[i]) {
-            ++lOrderIndex;
-        } else if (lOrderNo == 0 || mlOrderNos[i] < lOrderNo) {
-            remembered = i;
-            lOrderNo = mlOrderNos[i];
-        }
-    }
-    if (!remembered)
-        return QString();
-    mbTaken[*remembered] = true;
-    return msEntries[*remembered];
-}
-
-QString clsData::GetFirstMemo(const QString& sFolderName, qint32 lOrderNo) {
-    msEntries = ListMemos(sFolderName, lOrderNo);
-    mlCursor = 0;
-    return GetNextMemo();
-}
-
-std::vector<QString> clsData::ListMemos(const QString& sFolderName, qint32 lOrderNo) {
-    const QString dir = FolderDirectory(gsUserID, sFolderName, lOrderNo);
-    std::vector<QString> memos;
-    modStoreFiles::StoreDirectory directory;
-    std::vector<DirEntry> entries;
-    int err = OpenDirectory(dir, directory, "GetFirstMemo");
-    if (err == 0)
-        err = modStoreFiles::ReadDirectory(directory.Fd(), entries, ".KVN");
-    // An own folder that is gone was renamed or removed by another copy of the program; a share that
-    // names open directories by their path says so only when the folder is listed.
-    if (err == ENOENT && lOrderNo != 0 && modStoreFiles::IsDirectory(UserDirectory(gsUserID))) {
-        mbVanished = true;
-        return memos;
-    }
-    if (err != 0)
-        HandleSystemError(err, Source("GetFirstMemo"), dir);
-    modStoreFiles::RemoveLeftovers(directory.Fd(), entries, ".KVN");
-    // Every name listed is read as its memo name plus ".KVN". A name that stands for no such file, or
-    // for one that another name stands for already, is not ours: stopped here, a file missing later
-    // can only have been moved by another copy of the program.
-    // Names listed apart, each with the extension and each as case folding leaves it, stand for
-    // distinct memos; only a folder holding some other name has its names checked against each other.
-    const bool mayRepeat = std::any_of(entries.begin(), entries.end(), [](const DirEntry& e) {
-        return e.EntryKind == DirEntry::Kind::File && (!e.SuffixDropped || !e.CaseFolded);
-    });
-    // Of names that give one memo name, the one the program would not have made is named (a stray
-    // beside a memo, a letter-case variant), whichever is listed first.
-    std::vector<QStringList> named;
-    if (mayRepeat) {
-        std::vector<QString> fileNames;
-        std::vector<QString> keys;
-        for (const DirEntry& e : entries) {
-            if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
-                continue;
-            fileNames.push_back(e.SuffixDropped ? e.Name + kFileExt : e.Name);
-            keys.push_back(e.Unrepresentable ? QString() : modText::CaseFolded(TakeOffFileExt(fileNames.back())));
-        }
-        QString level;
-        if (const int rootErr = mRootDirectory.IsOpen() ? 0 : mRootDirectory.Open(msRoot, msRoot, level))
-            HandleSystemError(rootErr, Source("GetFirstMemo"), msRoot);
-        named = modEntryClashes::Judge(modEntryClashes::Kind::MemoFiles, mRootDirectory.Fd(), directory.Fd(), fileNames,
-                                       keys);
-    }
-    memos.reserve(entries.size());
-    size_t file = 0;
-    for (DirEntry& e : entries) {
-        if (e.EntryKind != DirEntry::Kind::File || e.Name.startsWith('.'))
-            continue;
-        if (mayRepeat && !named[file++].isEmpty())
-            HandleError(1005, Source("GetFirstMemo"), false, NamedPaths(dir, named[file - 1]));
-        // A name whose bytes are no text here could not be opened by its name again: not ours.
-        if (e.Unrepresentable)
-            HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name);
-        // A name listed with the extension comes without it; another is reported as it was listed.
-        if (!e.SuffixDropped) {
-            const QString listed = e.Name;
-            e.Name = TakeOffFileExt(listed);
-            if (!modStoreFiles::ExistsAt(directory.Fd(), e.Name + kFileExt))
-                HandleError(1005, Source("GetFirstMemo"), false, dir + e.Name + kFileExt);
-        }
-        memos.push_back(std::move(e.Name));
-    }
-    return memos;
-}
-
-QString clsData::GetNextMemo() {
-    // Each name is handed out once, so it is handed over rather than copied.
-    return mlCursor < msEntries.size() ? std::move(msEntries[mlCursor++]) : QString();
-}
-
-// ---------------------------------------------------------------------------------------------
-// File and folder operations
-
-bool clsData::Copy(const QString& sFromUserID, const QString& sFromFolderName, const QString& sToUserID,
-                   const QString& sToFolderName, const QString& sFromFileName, qint32 lFromFolderOrderNo,
-                   qint32 lToFolderOrderNo, QString& sNewFileName) {
-    const QString targetDir = FolderDirectory(sToUserID, sToFolderName, lToFolderOrderNo);
-    modStoreFiles::StoreDirectory directory;
-    // A recipient whose folder is gone, or is a link or a file, does not receive the memo; the others
-    // still do, and the sender is told who did not.
-    QString level;
-    if (directory.Open(Root(), targetDir, level) != 0)
-        return false;
-    // Read as every memo file is read: through its folder, opened level by level.
-    modStoreFiles::FileTimes times;
-    mFile = {sFromUserID, sFromFolderName, lFromFolderOrderNo, sFromFileName};
-    if (const int err = ReadFile(times)) {
-        if (err == modStoreFiles::kForeignEntry)
-            RaiseTamperedFileError();
-        mbVanished = err == ENOENT;
-        return false;
-    }
-    QString chosen;
-    if (modStoreFiles::PublishNewFile(directory.Fd(), sFromFileName, mBytes, times.Modified,
-                                      MemoFileSharing(sToFolderName, lToFolderOrderNo), chosen) != 0)
-        return false;
-    sNewFileName = chosen;
-    return true;
-}
-
-bool clsData::CanNameMemosFor(const QString& sUserID) {
-    modStoreFiles::StoreDirectory root;
-    QString level;
-    const long nameMax = root.Open(Root(), Root(), level) == 0 ? modPublish::NameMax(root.Fd()) : 255;
-    const qsizetype id = QFile::encodeName(sUserID).size();
-    constexpr qsizetype kStampSuffixExt = 14 + 6 + 4; // "-YYMMDD-HHMMSS", "~99999", ".KVN"
-    return kValidationText.size() + id <= nameMax && id + kStampSuffixExt <= nameMax;
-}
-
-bool clsData::IsFolderDirectory(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo) {
-    modStoreFiles::StoreDirectory directory;
-    QString level;
-    return directory.Open(Root(), FolderDirectory(sUserID, sFolderName, lOrderNo), level) == 0;
-}
-
-bool clsData::MemoFileExists(const QString& sUserID, const QString& sFolderName, qint32 lOrderNo,
-                             const QString& sFileName) {
-    modStoreFiles::StoreDirectory directory;
-    return OpenDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), directory, "MemoFileExists") == 0 &&
-           modStoreFiles::ExistsAt(directory.Fd(), sFileName + kFileExt);
-}
-
-// A failure that another machine causes for a moment (it holds the file open) or another copy of the
-// program (it moved the file first) is told to the user, never fatal; anything else is.
-bool clsData::NoteRaced(int iErr, const QString& sPath, const char* procedure) {
-    if (iErr == 0)
-        return false;
-    // A share gone leaves its folders missing: nothing was moved by another copy then.
-    if ((iErr == ENOENT || iErr == modPublish::kVanished) && modErrorHandling::UnreachableIsNoStop() &&
-        modErrorHandling::IsStoreUnreachable(0))
-        HandleSystemError(iErr == ENOENT ? ENOENT : ENOTCONN, Source(procedure), sPath);
-    if (iErr == ENOENT || iErr == modPublish::kVanished)
-        mbVanished = true;
-    else if (modPublish::IsTransient(iErr))
-        mbInUse = true;
-    else
-        HandleSystemError(iErr, Source(procedure), sPath);
-    return true;
-}
-
-QString clsData::DeleteFile(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
-                            qint32 lFolderOrderNo, const QString& sToFolderName, qint32 lToFolderOrderNo) {
-    QString target = sToFolderName;
-    if (target.isEmpty() && sFolderName.compare(kTrashFolder, Qt::CaseInsensitive) != 0)
-        target = kTrashFolder;
-    if (target.isEmpty()) {
-        DeleteFileWithoutTrash(sUserID, sFolderName, sFileName, lFolderOrderNo);
-        return QString();
-    }
-    const QString sourceDir = FolderDirectory(sUserID, sFolderName, lFolderOrderNo);
-    modStoreFiles::StoreDirectory source;
-    modStoreFiles::StoreDirectory destination;
-    int err = OpenDirectory(sourceDir, source, "DeleteFile");
-    if (err == 0)
-        err = OpenDirectory(FolderDirectory(sUserID, target, lToFolderOrderNo), destination, "DeleteFile");
-    // One rename within the user's folders: exactly one of two copies of the program moving the memo
-    // at once wins, and the memo keeps its date.
-    QString newName;
-    if (err == 0)
-        err = modStoreFiles::MoveFile(source.Fd(), sFileName, destination.Fd(), sFileName,
-                                      MemoFileSharing(target, lToFolderOrderNo), newName);
-    if (err == 0)
-        return newName;
-    if (err == ENOENT || err == modPublish::kVanished || modPublish::IsTransient(err)) {
-        NoteRaced(err, sourceDir + sFileName + kFileExt, "DeleteFile");
-        return QString();
-    }
-    // A folder out of reach is no failed removal.
-    if (modStoreFiles::IsUnreachable(err))
-        HandleSystemError(err, Source("DeleteFile"), sourceDir + sFileName + kFileExt);
-    HandleError(1015, QStringLiteral("clsData.Delete method"), false, sFileName);
-}
-
-void clsData::DeleteFileWithoutTrash(const QString& sUserID, const QString& sFolderName, const QString& sFileName,
-                                     qint32 lFolderOrderNo) {
-    const QString dir = FolderDirectory(sUserID, sFolderName, lFolderOrderNo);
-    modStoreFiles::StoreDirectory directory;
-    int err = OpenDirectory(dir, directory, "DeleteFileWithoutTrash");
-    if (err == 0)
-        err = modStoreFiles::RemoveFile(directory.Fd(), sFileName + kFileExt);
-    NoteRaced(err, dir + sFileName + kFileExt, "DeleteFileWithoutTrash");
-}
-
-bool clsData::IsDirectoryAt(int iDirFd, const QString& sName) {
-    struct stat st {};
-    return ::fstatat(iDirFd, QFile::encodeName(sName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISDIR(st.st_mode);
-}
-
-bool clsData::OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName) {
-    std::vector<DirEntry> entries;
-    if (modStoreFiles::ReadDirectory(iUserDirFd, entries) != 0)
-        return false;
-    const QString folded = modText::CaseFolded(sFolderName);
-    for (const DirEntry& e : entries) {
-        QString name;
-        qint32 orderNo = 0;
-        if (e.EntryKind == DirEntry::Kind::Directory && e.Name != sExceptDirName &&
-            ParseFolderDirectoryName(e.Name, name, orderNo) && modText::CaseFolded(name) == folded)
-            return true;
-    }
-    return false;
-}
-
-bool clsData::SaveFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
-    if (lOrderNo == 0) {
-        modStoreFiles::StoreDirectory directory;
-        OpenOrMakeDirectory(FolderDirectory(sUserID, sFolderName, lOrderNo), FolderSharing(sFolderName, lOrderNo),
-                            directory, "SaveFolder");
-        return true;
-    }
-    // Another copy of the program may make a folder of this name under another number at this very
-    // moment: two folders of one name would stop every later start.
-    const QString userDir = UserDirectory(sUserID);
-    const QString dirName = GetFolderName(sFolderName, lOrderNo);
-    modStoreFiles::StoreDirectory user;
-    int err = OpenDirectory(userDir, user, "SaveFolder");
-    clsFolderNameReservation reservation;
-    if (err == 0)
-        err = reservation.Take(user.Fd(), sFolderName);
-    if (err == EEXIST || (err == 0 && OwnFolderNameTaken(user.Fd(), sFolderName, dirName))) {
-        mbVanished = true;
-        return false;
-    }
-    if (err == 0)
-        err = modStoreFiles::MakeDirectory(user.Fd(), dirName, FolderSharing(sFolderName, lOrderNo));
-    if (err == ENOTDIR)
-        HandleError(1000, Source("SaveFolder"), false, userDir + dirName);
-    if (err != 0)
-        HandleSystemError(err, Source("SaveFolder"), userDir + dirName);
-    return true;
-}
-
-void clsData::DeleteFolder(const QString& sFolderName, const QString& sUserID, qint32 lOrderNo) {
-    const QString userDir = UserDirectory(sUserID);
-    modStoreFiles::StoreDirectory directory;
-    int err = OpenDirectory(userDir, directory, "DeleteFolder");
-    if (err == 0)
-        err = modStoreFiles::RemoveDirectory(directory.Fd(), GetFolderName(sFolderName, lOrderNo));
-    if (err == ENOTDIR)
-        HandleError(1000, Source("DeleteFolder"), false, FolderDirectory(sUserID, sFolderName, lOrderNo));
-    // A memo that another copy of the program moved into it meanwhile keeps it; removed or renamed
-    // by another copy in the meantime, it has vanished.
-    if (err == ENOTEMPTY || err == EEXIST)
-        mbNotEmpty = true;
-    else
-        NoteRaced(err, FolderDirectory(sUserID, sFolderName, lOrderNo), "DeleteFolder");
-}
-
-bool clsData::RenameFolder(const QString& sOldFolderName, const QString& sNewFolderName, const QString& sUserID,
-                           qint32 lOrderNo, qint32 lNewOrderNo) {
-    if (lNewOrderNo == 0)
-        lNewOrderNo = lOrderNo;
-    const QString oldName = GetFolderName(sOldFolderName, lOrderNo);
-    const QString newName = GetFolderName(sNewFolderName, lNewOrderNo);
-    // A folder renamed to what it is already called stays where it is.
-    if (oldName == newName)
-        return true;
-    const QString userDir = UserDirectory(sUserID);
-    modStoreFiles::StoreDirectory directory;
-    int err = OpenDirectory(userDir, directory, "RenameFolder");
-    if (err == ENOENT)
-        HandleError(1020, QStringLiteral("clsData.RenameFolder method"), false, QString());
-    // A new name that another copy of the program gave a folder meanwhile, under another number, is
-    // taken as well.
-    const bool newFolderName = modText::CaseFolded(sOldFolderName) != modText::CaseFolded(sNewFolderName);
-    clsFolderNameReservation reservation;
-    if (err == 0 && newFolderName)
-        err = reservation.Take(directory.Fd(), sNewFolderName);
-    if (err == 0 && newFolderName && OwnFolderNameTaken(directory.Fd(), sNewFolderName, oldName))
-        err = EEXIST;
-    if (err == 0)
-        err = modStoreFiles::RenameDirectoryNoReplace(directory.Fd(), oldName, newName);
-    if (err == 0)
-        return true;
-    if (err == ENOTDIR)
-        HandleError(1000, Source("RenameFolder"), false, userDir + oldName);
-    // The folder has gone, or another copy of the program took the new name first: both are that
-    // copy's folder commands, and the folder list is read again.
-    if (err == EEXIST || err == ENOTEMPTY) {
-        mbVanished = true;
-        return false;
-    }
-    NoteRaced(err, userDir + oldName, "RenameFolder");
-    return false;
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <utility>
 
+#include "store/ParamFile.h"
 #include "store/StoreFiles.h"
+#include "store/StorePaths.h"
 #include <vector>
 
 namespace modStoreFiles {
@@ -23,10 +25,7 @@ public:
     ~clsData();
     // A parameter of the file read last: its name in the code page's bytes and its value
     // unscrambled but not decoded. Both point into the reader's buffer and hold until its next read.
-    struct RawParameter {
-        QByteArrayView Name;
-        QByteArrayView Value;
-    };
+    using RawParameter = modParamFile::RawParameter;
 
     // Parameter files. A file to write is made of the parameters added; a file read gives its own.
     void AddParameter(const QString& sParameterName, const QString& sValue);
@@ -167,9 +166,9 @@ public:
     // False for the directories that listings pass over ("KvNtX-", dot-directories, "lost+found").
     static bool IsListedDirectory(const QString& sName);
 
-    static inline const QString kValidationText = QStringLiteral("KvNtO-");
-    static inline const QString kPassedOverPrefix = QStringLiteral("KvNtX-");
-    static inline const QString kFileExt = QStringLiteral(".KVN");
+    static inline const QString& kValidationText = modStorePaths::kValidationText;
+    static inline const QString& kPassedOverPrefix = modStorePaths::kPassedOverPrefix;
+    static inline const QString& kFileExt = modStorePaths::kFileExt;
 
 private:
     friend class tst_clsData;
@@ -193,8 +192,7 @@ private:
     // An own folder of that name (letter case ignored) other than the directory sExceptDirName.
     static bool OwnFolderNameTaken(int iUserDirFd, const QString& sFolderName, const QString& sExceptDirName);
     bool ContentMayWait(const QString& sFolderName, qint64 iSize, bool bMustGetContent, qint32& lNoMemosPassedDateTest);
-    // How reading a parameter file ended.
-    enum class ReadOutcome { Complete, Malformed, CutShort };
+    using ReadOutcome = modParamFile::Outcome;
     int ReadFile(modStoreFiles::FileTimes& times);
     // Opens the directory of the folder (of the user directory for an empty folder name) as the one
     // files are read through; 0 or the errno, with the level that failed.

@@ -1,17 +1,21 @@
 target_sources(kvcore PRIVATE
     store/Clock.cpp
-    store/Codepage.cpp
     store/DateText.cpp
+    store/DirectoryListing.cpp
     store/EntryClashes.cpp
     store/FileBatch.cpp
     store/FilePublish.cpp
     store/FileSystemKind.cpp
     store/FolderNameReservation.cpp
     store/OrderedReads.cpp
+    store/ParamFile.cpp
     store/Scrambler.cpp
     store/ShareAnswers.cpp
     store/StoreChecks.cpp
     store/StoreContext.cpp
     store/StoreFiles.cpp
+    store/StorePaths.cpp
     store/clsData.cpp
+    store/clsDataFolders.cpp
+    store/clsDataListings.cpp
 )

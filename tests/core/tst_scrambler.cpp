@@ -1,4 +1,4 @@
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 #include "store/Scrambler.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "model/RecipientsList.h"
 #include "model/clsMemo.h"
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)

@@ -1,4 +1,4 @@
-#include "store/Codepage.h"
+#include "common/Codepage.h"
 
 #include <QHash>
 #include <array>
