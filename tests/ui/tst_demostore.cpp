@@ -105,7 +105,10 @@ private slots:
         QDateTime newest;
         QDirIterator files(store, {QStringLiteral("*.KVN")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
-            const QDateTime written = QFileInfo(files.next()).lastModified();
+            // Memos only: an account file keeps the real time at which it was written.
+            if (files.next().endsWith(QStringLiteral("/UserInfo.KVN")))
+                continue;
+            const QDateTime written = QFileInfo(files.filePath()).lastModified();
             QVERIFY2(written <= early, qPrintable(files.filePath() + ' ' + written.toString()));
             if (!newest.isValid() || written > newest)
                 newest = written;
