@@ -111,24 +111,6 @@ void ForgetIoErrors() {
     gFilesGivenUp = 0;
 }
 
-bool IsGoneWithItsShare(const QString& sPath, int iErr) {
-    if (modErrorHandling::IsUnreachableErrno(iErr))
-        return true;
-    if (iErr != ENOENT)
-        return false;
-    // The nearest level that is still there tells what the path lies on.
-    QString level = sPath.endsWith('/') ? sPath.chopped(1) : sPath;
-    while (level.lastIndexOf('/') > 0) {
-        level.truncate(level.lastIndexOf('/'));
-        struct stat st {};
-        if (::stat(QFile::encodeName(level).constData(), &st) == 0)
-            return modFileSystemKind::KindOf(level) == modFileSystemKind::Kind::NetworkOrFuse;
-        if (modErrorHandling::IsUnreachableErrno(errno))
-            return true;
-    }
-    return false;
-}
-
 bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts) {
     std::vector<DirEntry> entries;
     if (ReadDirectory(sRoot, entries) != 0)

@@ -154,10 +154,6 @@ bool IsLeftOver(const DirEntry& entry, qint64 iChangedMsecs);
 // clears what a sender that was ended left there.
 void RemoveLeftovers(int iDirFd, const std::vector<DirEntry>& entries, const char* sDroppedSuffix = nullptr);
 
-// sPath cannot be listed (iErr, its errno) because the share it lies on has gone: the error says so,
-// or the path is missing below a network or FUSE mount, whose client drops a share's directories
-// when its server stops answering.
-bool IsGoneWithItsShare(const QString& sPath, int iErr);
 // The store can be reached: its root can be listed and, when it held accounts before (bHeldAccounts),
 // still holds a user directory; a mount point whose share has gone reads as an empty directory.
 bool IsStoreReachable(const QString& sRoot, bool bHeldAccounts);
