@@ -2,6 +2,7 @@
 
 #include "common/TextRules.h"
 #include "store/Clock.h"
+#include "store/StoreFiles.h"
 
 #include <QByteArrayList>
 #include <QDateTime>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -65,23 +64,10 @@ int OpenRoot(const QString& sRoot, Fd& fd) {
 // this system's encoding must still be moved back exactly.
 int ListRaw(int iDirFd, QByteArrayList& names) {
     names.clear();
-    const int fd = ::openat(iDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.append(QByteArray(e->d_name));
-        errno = 0;
-    }
-    const int err = errno;
-    ::closedir(dir);
+    std::vector<modStoreFiles::DirEntry> entries;
+    const int err = modStoreFiles::ReadDirectory(iDirFd, entries);
+    for (const modStoreFiles::DirEntry& entry : entries)
+        names.append(entry.Unrepresentable ? entry.RawName : QFile::encodeName(entry.Name));
     return err;
 }
 
