@@ -5,14 +5,12 @@
 #include "store/FileSystemKind.h"
 #include "store/StoreFiles.h"
 
-#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 
 // How a share answers when it is busy, refuses for a moment, or has gone.
@@ -87,7 +85,8 @@ int ChangedWithReadersStopped(int iDirFd, const std::function<int()>& call) {
     {
         std::unique_lock lock(gReadersLock);
         gbGateClosed = true;
-        gReadersChanged.wait(lock, [] { return giFilesOpen == 0; });
+        // Bounded: a reader stuck on a share that stopped answering must not hold the window for good.
+        gReadersChanged.wait_for(lock, std::chrono::seconds(5), [] { return giFilesOpen == 0; });
     }
     err = modPublish::RetriedWhile([](int iErr) { return iErr == EACCES || modPublish::IsTransient(iErr); }, 30, call);
     {
